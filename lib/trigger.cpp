@@ -1,0 +1,1 @@
+#include "brenlik.h"

@@ -1,0 +1,1 @@
+// Device contexts: placeholder until the layer lands.
