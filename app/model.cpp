@@ -1,0 +1,9 @@
+#include "model.h"
+
+namespace vantelo {
+
+SettingsModel model;
+
+void model_reset() { model = SettingsModel{}; }
+
+}  // namespace vantelo
