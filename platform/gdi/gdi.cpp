@@ -1,1 +1,0 @@
-// Device contexts: placeholder until the layer lands.
