@@ -75,10 +75,17 @@ constexpr int32_t VERTRES = 10;     // drawable height in device pixels
 constexpr int32_t LOGPIXELSX = 88;  // pixels per inch across
 constexpr int32_t LOGPIXELSY = 90;  // pixels per inch down
 
-// Font weights.
+// Font weights and the font attributes that CreateFontA takes (all but the
+// weight, slant, underline and strike-out are accepted and not used).
 constexpr int32_t FW_DONTCARE = 0;
 constexpr int32_t FW_NORMAL = 400;
 constexpr int32_t FW_BOLD = 700;
+constexpr uint32_t ANSI_CHARSET = 0;
+constexpr uint32_t OUT_DEFAULT_PRECIS = 0;
+constexpr uint32_t CLIP_DEFAULT_PRECIS = 0;
+constexpr uint32_t DEFAULT_QUALITY = 0;
+constexpr uint32_t PROOF_QUALITY = 2;
+constexpr uint32_t DEFAULT_PITCH = 0;
 
 // ---- Contexts -----------------------------------------------------------------
 
