@@ -35,7 +35,7 @@ Digits15 digits15(double magnitude) {
     d.digits[0] = buf[0];
     for (int i = 0; i < 14; ++i) d.digits[i + 1] = buf[2 + i];
     d.digits[15] = '\0';
-    const char* e = buf + 16;  // after "e"
+    const char* e = buf + 17;  // after the "e"
     int exp = 0;
     std::from_chars(*e == '+' ? e + 1 : e, res.ptr, exp);
     d.exponent = exp;
@@ -147,7 +147,7 @@ std::optional<std::string> format_double_line(double value) {
     const int e = d.exponent;
 
     std::string out = value < 0 ? "-" : " ";
-    if (e >= -15 && e <= 14) {
+    if (e >= -7 && e <= 14) {
         if (e >= 0) {
             // e + 1 digits before the point.
             const size_t whole = static_cast<size_t>(e) + 1;

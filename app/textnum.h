@@ -44,7 +44,7 @@ void append_int_line(std::string& out, long value);
 
 // The file form of a double: at most 15 significant digits, "." as point, no 0
 // before the point below 1 (" .05", "-.05"), a blank before non-negative values.
-// Plain digits while the decimal exponent lies in -15..14; outside it the form
+// Plain digits while the decimal exponent lies in -7..14; outside it the form
 // " 1.5E+20" that read_number reads back. Both zeros are written " 0". Returns
 // nothing for infinities and NaN, which have no file form.
 std::optional<std::string> format_double_line(double value);
