@@ -1,0 +1,94 @@
+// Message boxes, file dialogs, the help viewer, the time of day and the
+// message loop. Each service that waits for a person or reads the clock goes
+// through a handler that tests replace, so every path runs unattended.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace forms {
+
+// ---- Message boxes -----------------------------------------------------------
+enum class MsgButtons { ok, ok_cancel, yes_no, yes_no_cancel, retry_cancel };
+enum class MsgIcon { none, critical, question, exclamation, information };
+enum class MsgAnswer { ok, cancel, yes, no, retry };
+
+struct MessageRequest {
+    QString text;
+    QString title;
+    MsgButtons buttons = MsgButtons::ok;
+    MsgIcon icon = MsgIcon::none;
+    QWidget* owner = nullptr;
+};
+
+using MessageBoxHandler = std::function<MsgAnswer(const MessageRequest&)>;
+
+// Shows a modal message box and returns the button chosen. Closing the box
+// without a choice answers cancel where there is one, else ok.
+MsgAnswer message_box(const QString& text, const QString& title, MsgButtons buttons = MsgButtons::ok,
+                      MsgIcon icon = MsgIcon::none, QWidget* owner = nullptr);
+// Replaces the message box; an empty handler puts the real one back.
+void set_message_box_handler(MessageBoxHandler handler);
+
+// ---- File dialogs ------------------------------------------------------------
+struct FileRequest {
+    bool save = false;     // save dialog, else open dialog
+    QString title;
+    QString filter;        // "Text (*.dso)|*.dso|All (*.*)|*.*": description|pattern pairs
+    QString file_name;     // proposed name
+    QWidget* owner = nullptr;
+};
+
+// Answers the chosen path, or an empty string when the user cancels.
+using FileDialogHandler = std::function<QString(const FileRequest&)>;
+void set_file_dialog_handler(FileDialogHandler handler);
+
+// A file dialog control: set its filter, title and file name, then show it as
+// an open or a save dialog; file_name then holds the chosen path or "".
+class FileDialog {
+public:
+    explicit FileDialog(QWidget* owner = nullptr) : owner_(owner) {}
+    QString filter;
+    QString title;
+    QString file_name;
+    void show_open();
+    void show_save();
+
+private:
+    void show(bool save);
+    QWidget* owner_;
+};
+
+// The filter of a FileDialog ("a|b|c|d") in Qt's notation ("a (b);;c (d)").
+QString qt_filter(const QString& filter);
+
+// ---- Help viewer -------------------------------------------------------------
+struct HelpRequest {
+    QWidget* owner = nullptr;
+    QString file;
+    int command = 0;   // 3 = contents
+    long data = 0;
+};
+// Answers whether the help could be shown.
+using HelpHandler = std::function<bool(const HelpRequest&)>;
+bool show_help(const HelpRequest& request);
+void set_help_handler(HelpHandler handler);
+
+// ---- Time of day -------------------------------------------------------------
+// Seconds since midnight with their fraction, in single precision.
+float time_of_day();
+// Replaces the clock (seconds since midnight, double); an empty one restores it.
+void set_clock(std::function<double()> clock);
+
+// ---- Message loop ------------------------------------------------------------
+// Lets the message loop handle every pending message, then returns.
+void do_events();
+
+// Ends the program at once: no window's unload handling runs.
+void end_program(int status = 0);
+// Replaces what end_program does (tests record it instead).
+void set_end_program_handler(std::function<void(int)> handler);
+
+}  // namespace forms

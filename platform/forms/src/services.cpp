@@ -1,0 +1,132 @@
+#include "forms/services.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTextBrowser>
+#include <QTime>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
+
+namespace forms {
+
+namespace {
+MessageBoxHandler g_message_box;
+FileDialogHandler g_file_dialog;
+HelpHandler g_help;
+std::function<double()> g_clock;
+std::function<void(int)> g_end;
+
+MsgAnswer real_message_box(const MessageRequest& r) {
+    QMessageBox box(r.owner);
+    box.setWindowTitle(r.title);
+    box.setText(r.text);
+    switch (r.icon) {
+        case MsgIcon::none: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::critical: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::information: box.setIcon(QMessageBox::Information); break;
+    }
+    QMessageBox::StandardButtons b = QMessageBox::Ok;
+    QMessageBox::StandardButton escape = QMessageBox::Ok;
+    switch (r.buttons) {
+        case MsgButtons::ok: break;
+        case MsgButtons::ok_cancel: b = QMessageBox::Ok | QMessageBox::Cancel; escape = QMessageBox::Cancel; break;
+        case MsgButtons::yes_no: b = QMessageBox::Yes | QMessageBox::No; escape = QMessageBox::No; break;
+        case MsgButtons::yes_no_cancel:
+            b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            escape = QMessageBox::Cancel;
+            break;
+        case MsgButtons::retry_cancel: b = QMessageBox::Retry | QMessageBox::Cancel; escape = QMessageBox::Cancel; break;
+    }
+    box.setStandardButtons(b);
+    box.setEscapeButton(escape);
+    switch (box.exec()) {
+        case QMessageBox::Ok: return MsgAnswer::ok;
+        case QMessageBox::Yes: return MsgAnswer::yes;
+        case QMessageBox::No: return MsgAnswer::no;
+        case QMessageBox::Retry: return MsgAnswer::retry;
+        case QMessageBox::Cancel: return MsgAnswer::cancel;
+        default: return escape == QMessageBox::Ok ? MsgAnswer::ok : MsgAnswer::cancel;
+    }
+}
+
+QString real_file_dialog(const FileRequest& r) {
+    const QString f = qt_filter(r.filter);
+    if (r.save) return QFileDialog::getSaveFileName(r.owner, r.title, r.file_name, f);
+    return QFileDialog::getOpenFileName(r.owner, r.title, r.file_name, f);
+}
+
+// A plain viewer window showing the help file's text; the file's own format
+// is the help file's business, we show it as rich text or plain text.
+bool real_help(const HelpRequest& r) {
+    QFile file(r.file);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QString text = QString::fromUtf8(file.readAll());
+    auto* viewer = new QTextBrowser;
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->setWindowTitle(r.file);
+    if (Qt::mightBeRichText(text))
+        viewer->setHtml(text);
+    else
+        viewer->setPlainText(text);
+    viewer->resize(560, 480);
+    viewer->show();
+    viewer->raise();
+    return true;
+}
+}  // namespace
+
+MsgAnswer message_box(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon, QWidget* owner) {
+    MessageRequest r{text, title, buttons, icon, owner};
+    return g_message_box ? g_message_box(r) : real_message_box(r);
+}
+
+void set_message_box_handler(MessageBoxHandler handler) { g_message_box = std::move(handler); }
+
+void set_file_dialog_handler(FileDialogHandler handler) { g_file_dialog = std::move(handler); }
+
+QString qt_filter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << parts[i] + QStringLiteral(" (") + patterns + QStringLiteral(")");
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+void FileDialog::show(bool save) {
+    FileRequest r{save, title, filter, file_name, owner_};
+    file_name = g_file_dialog ? g_file_dialog(r) : real_file_dialog(r);
+}
+void FileDialog::show_open() { show(false); }
+void FileDialog::show_save() { show(true); }
+
+bool show_help(const HelpRequest& request) { return g_help ? g_help(request) : real_help(request); }
+void set_help_handler(HelpHandler handler) { g_help = std::move(handler); }
+
+float time_of_day() {
+    if (g_clock) return float(g_clock());
+    return float(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
+}
+void set_clock(std::function<double()> clock) { g_clock = std::move(clock); }
+
+void do_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void end_program(int status) {
+    if (g_end) {
+        g_end(status);
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+void set_end_program_handler(std::function<void(int)> handler) { g_end = std::move(handler); }
+
+}  // namespace forms
