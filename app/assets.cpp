@@ -85,7 +85,7 @@ QPixmap icon_pixmap(int size) {
         int y = scr.top() + scr.height() * i / 3;
         p.drawLine(scr.left(), y, scr.right(), y);
     }
-    sine(p, scr.left(), scr.right(), scr.center().y(), scr.height() * 0.35, 1.5, c16::white);
+    sine(p, scr.left(), scr.right(), scr.center().y(), scr.height() * 0.35, s >= 32 ? 1.5 : 1.0, c16::white);
     if (s >= 32) {
         // Two knobs under the screen.
         p.setPen(c16::black);
@@ -110,7 +110,9 @@ void door(QPainter& p) {
     p.setBrush(c16::lime);
     p.drawRect(frame.left() + 1, frame.top() + 8, 7, 5);
     p.setBrush(c16::green);
+    p.setClipRect(frame.adjusted(1, 1, -2, -2));
     p.drawEllipse(QRect(frame.left() + 3, frame.top() + 6, 8, 5));
+    p.setClipping(false);
     p.setBrush(c16::yellow);
     p.drawRect(frame.left() + 2, frame.top() + 2, 2, 2);
     p.setBrush(Qt::NoBrush);
