@@ -1,0 +1,135 @@
+// Port access: the window, the port log, and choosing a backend.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ioport/ioport.h"
+#include "support/port_log.h"
+
+using test_support::PortRecorder;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+Lines read_lines(const std::string& path) {
+    std::ifstream in(path);
+    Lines lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string temp_path(const char* name) {
+    std::string path = ::testing::TempDir() + name;
+    std::remove(path.c_str());
+    return path;
+}
+
+}  // namespace
+
+TEST(LogLine, DirectionWidthPortAndValueInUpperCaseHex) {
+    struct Case {
+        bool write, word;
+        uint16_t port, value;
+        const char* line;
+    };
+    const Case cases[] = {
+        {true, false, 0x285, 0x55, "W8 0285 55"},     {false, false, 0x283, 0x80, "R8 0283 80"},
+        {true, true, 0x280, 0x2345, "W16 0280 2345"}, {false, true, 0x280, 0xFFFF, "R16 0280 FFFF"},
+        {true, false, 0x2ff, 0x0a, "W8 02FF 0A"},     {false, true, 0x80, 0x00b, "R16 0080 000B"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ioport::log_line(c.write, c.word, c.port, c.value), c.line);
+}
+
+TEST(PortWindow, OnlyPorts280To2FFReachTheBackend) {
+    struct Case {
+        uint16_t port;
+        bool byte_reaches, word_reaches;
+    };
+    const Case cases[] = {
+        {0x280, true, true},  {0x2A5, true, true},   {0x2FE, true, true},  {0x2FF, true, false},
+        {0x27F, false, false}, {0x300, false, false}, {0x80, false, false}, {0x3F8, false, false},
+        {0xFFFF, false, false}, {0x0000, false, false},
+    };
+    for (const Case& c : cases) {
+        PortRecorder rec;
+        rec.answer([](uint16_t) { return uint8_t{0x42}; });
+        ioport::out8(c.port, 0x11);
+        EXPECT_EQ(ioport::in8(c.port), c.byte_reaches ? 0x42 : 0xFF) << std::hex << c.port;
+        EXPECT_EQ(rec.lines().size(), c.byte_reaches ? 2u : 0u) << std::hex << c.port;
+        rec.clear();
+        ioport::out16(c.port, 0x1122);
+        EXPECT_EQ(ioport::in16(c.port), c.word_reaches ? 0x4242 : 0xFFFF) << std::hex << c.port;
+        EXPECT_EQ(rec.lines().size(), c.word_reaches ? 2u : 0u) << std::hex << c.port;
+    }
+}
+
+TEST(PortLog, AppendsEveryAccessDroppedOnesIncluded) {
+    const std::string path = temp_path("ports.log");
+    PortRecorder rec;
+    rec.answer([](uint16_t p) { return static_cast<uint8_t>(p == 0x283 ? 0x80 : 0xFF); });
+    ASSERT_TRUE(ioport::set_log_file(path));
+    ioport::out8(0x285, 0x55);
+    ioport::in8(0x283);
+    ioport::out16(0x280, 0x2345);
+    ioport::in16(0x280);
+    ioport::out8(0x80, 0x12);  // dropped, still logged
+    ioport::in8(0x3F8);        // dropped: answers 0xFF
+    ASSERT_TRUE(ioport::set_log_file(""));
+    ioport::out8(0x285, 0x66);  // log off
+
+    const Lines expected = {"W8 0285 55", "R8 0283 80", "W16 0280 2345", "R16 0280 FFFF", "W8 0080 12", "R8 03F8 FF"};
+    EXPECT_EQ(read_lines(path), expected);
+    EXPECT_EQ(rec.lines().size(), 5u);  // the two dropped ones never reached it, the last did
+
+    // A second log to the same file appends.
+    ASSERT_TRUE(ioport::set_log_file(path));
+    ioport::out8(0x2F8, 0x01);
+    ioport::set_log_file("");
+    Lines more = expected;
+    more.push_back("W8 02F8 01");
+    EXPECT_EQ(read_lines(path), more);
+
+    EXPECT_FALSE(ioport::set_log_file("/nonexistent-dir/ports.log"));
+    ioport::out8(0x285, 0x77);  // still works with the log off
+    EXPECT_EQ(rec.lines().back(), "W8 0285 77");
+}
+
+TEST(Backends, NoCardAndTheChoiceOfBackend) {
+    {
+        auto previous = ioport::set_backend(nullptr);  // no card
+        ASSERT_NE(previous, nullptr);
+        ioport::out8(0x284, 0xFF);
+        EXPECT_EQ(ioport::in8(0x281), 0xFF);
+        EXPECT_EQ(ioport::in16(0x282), 0xFFFF);
+        ioport::set_backend(std::move(previous));
+    }
+
+    std::string problem;
+    auto chosen = ioport::make_backend("simulated", problem);
+    EXPECT_THAT(problem, ::testing::HasSubstr("QUORVEX_PORTS=\"simulated\" is not known"));
+    // ... and the default, the simulated card, is used: its probe read-back answers.
+    test_support::SimulatedCard card;
+    chosen->out8(0x284, 0xFF);
+    chosen->out8(0x283, 0x56);
+    EXPECT_EQ(chosen->in8(0x281), 0x56);
+
+    for (const char* ok : {"", "sim"}) {
+        EXPECT_NE(ioport::make_backend(ok, problem), nullptr);
+        EXPECT_EQ(problem, "") << ok;
+    }
+
+    // The kernel's ports either open or say why; then there is no card. (Nothing is
+    // written to real ports here.)
+    auto hw = ioport::make_backend("hw", problem);
+    ASSERT_NE(hw, nullptr);
+    if (!problem.empty()) {
+        EXPECT_THAT(problem, ::testing::HasSubstr("Running with no card"));
+        EXPECT_EQ(hw->in8(0x281), 0xFF);
+    }
+}
