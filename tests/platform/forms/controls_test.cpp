@@ -1,0 +1,451 @@
+// The forms layer on the offscreen platform: geometry, change events raised by
+// program writes, disabled controls, persistent images, lines and labels over
+// them, toolbar, status bar, timers and the replaceable services.
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <forms/forms.h>
+#include <gtest/gtest.h>
+
+using namespace forms;
+
+namespace {
+
+struct Counter {
+    int n = 0;
+    std::function<void()> fn() {
+        return [this] { ++n; };
+    }
+};
+
+TEST(Units, TwipsAndPixelsRoundToNearest) {
+    EXPECT_EQ(px(1215), 81);
+    EXPECT_EQ(px(975), 65);
+    EXPECT_EQ(px(7), 0);
+    EXPECT_EQ(px(8), 1);
+    EXPECT_EQ(px(-8), -1);
+    EXPECT_EQ(twips(26), 390);
+    EXPECT_EQ(screen_width_twips(), 15 * QGuiApplication::primaryScreen()->geometry().width());
+    EXPECT_EQ(bgr(0x00FF8080), QColor(0x80, 0x80, 0xFF));
+    EXPECT_EQ(to_bgr(QColor(0x80, 0x80, 0xFF)), 0x00FF8080u);
+}
+
+TEST(Units, MissingFacesMapToInstalledSansFamilies) {
+    const QString ms = font_family_for("MS Sans Serif");
+    EXPECT_TRUE(ms == "DejaVu Sans" || ms == "Liberation Sans") << ms.toStdString();
+    EXPECT_EQ(font_family_for("Arial"), "Liberation Sans");
+    const QFont f = make_font("MS Sans Serif", 9.75, true);
+    EXPECT_DOUBLE_EQ(f.pointSizeF(), 9.75);
+    EXPECT_TRUE(f.bold());
+    EXPECT_TRUE(QFontInfo(f).family().startsWith(ms.left(6)));
+}
+
+TEST(FormGeometry, OuterSizeAddsFrameAndMenuBar) {
+    Form f("t", 2775, 6120, Border::fixed_single, true);
+    f.add_menu("&File");
+    Counter resized;
+    f.on_resize = resized.fn();
+    f.show();
+    EXPECT_GE(resized.n, 1);  // the first show raises Resize
+    EXPECT_EQ(f.inner_width(), 2775);
+    EXPECT_EQ(f.inner_height(), 6120);
+    const int frame_w = twips(f.frameGeometry().width() - f.width());
+    const int frame_h = twips(f.frameGeometry().height() - f.height());
+    EXPECT_EQ(f.outer_width(), 2775 + frame_w);
+    EXPECT_EQ(f.outer_height(), 6120 + frame_h + twips(f.menu_bar()->height()));
+    EXPECT_GT(f.menu_bar()->height(), 0);
+    EXPECT_EQ(f.client()->geometry().top(), f.menu_bar()->height());
+}
+
+TEST(FormGeometry, SettingOuterHeightResizesInsideTheCall) {
+    Form f("g", 5670, 4185, Border::sizable);
+    int inner_seen = 0;
+    f.on_resize = [&] { inner_seen = f.inner_height(); };
+    f.show();
+    const int frame_h = f.outer_height() - f.inner_height();
+    f.set_outer_height(3000 + frame_h);
+    EXPECT_EQ(inner_seen, 3000);  // handler ran synchronously and saw the new size
+    EXPECT_EQ(f.outer_height(), 3000 + frame_h);
+    f.set_left(1500);
+    f.set_top(300);
+    EXPECT_EQ(f.left(), 1500);
+    EXPECT_EQ(f.top(), 300);
+}
+
+TEST(FormLife, UnloadRunsHandlerOnceAndIgnoresNestedRequests) {
+    Form a("a", 1500, 1500, Border::sizable), b("b", 1500, 1500, Border::sizable);
+    Counter ua, ub;
+    a.on_unload = [&] { ++ua.n; b.unload(); };
+    b.on_unload = [&] { ++ub.n; a.unload(); };
+    a.show_modeless();
+    b.show_modeless();
+    b.close();  // the close box
+    EXPECT_EQ(ua.n, 1);
+    EXPECT_EQ(ub.n, 1);
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_FALSE(b.isVisible());
+    a.unload();  // already gone
+    EXPECT_EQ(ua.n, 1);
+}
+
+TEST(FormLife, ModalRunsNestedLoopUntilHidden) {
+    Form main("m", 1500, 1500, Border::sizable), dlg("d", 1500, 1500, Border::fixed_dialog);
+    Counter loads;
+    dlg.on_load = loads.fn();
+    main.show();
+    bool was_modal = false;
+    QTimer::singleShot(20, [&] {
+        was_modal = dlg.in_modal() && QApplication::activeModalWidget() == &dlg;
+        dlg.unload();
+    });
+    dlg.show_modal();
+    EXPECT_TRUE(was_modal);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(loads.n, 1);
+    QTimer::singleShot(10, [&] { dlg.hide(); });
+    dlg.show_modal();  // loaded again after the unload
+    EXPECT_EQ(loads.n, 2);
+}
+
+// Program writes raise the handler inside the write, also on a disabled
+// control; an unchanged write raises nothing.
+TEST(ChangeEvents, WritesRaiseHandlersAlsoWhenDisabled) {
+    QWidget box;
+    ComboBox combo(&box, 0, 0, 975, 315);
+    CheckBox check(&box, 0, 400, 735, 195, "c");
+    Slider slider(&box, 1200, 0, 270, 3255, 0, 255, 128, 1, 5);
+    HScrollBar scroll(&box, 0, 3600, 5655, 255, 0, 9000, 0, 10, 100);
+    Counter cc, ck, cs, csc;
+    combo.on_click = cc.fn();
+    check.on_click = ck.fn();
+    slider.on_change = cs.fn();
+    scroll.on_change = csc.fn();
+    for (QWidget* w : std::initializer_list<QWidget*>{&combo, &check, &slider, &scroll}) w->setEnabled(false);
+    combo.add_item("a");
+    combo.add_item("b");
+    EXPECT_EQ(combo.list_index(), -1);  // filling selects nothing
+    EXPECT_EQ(cc.n, 0);
+    combo.set_list_index(1);
+    EXPECT_EQ(cc.n, 1);
+    combo.set_list_index(1);
+    EXPECT_EQ(cc.n, 1);
+    check.set_value(1);
+    check.set_value(1);
+    slider.setValue(200);
+    slider.setValue(200);
+    scroll.setValue(900);
+    EXPECT_EQ(ck.n, 1);
+    EXPECT_EQ(cs.n, 1);
+    EXPECT_EQ(csc.n, 1);
+}
+
+TEST(ChangeEvents, ListNeverSelectsARowOutsideIt) {
+    QWidget box;
+    ComboBox combo(&box, 0, 0, 975, 315);
+    for (int i = 0; i < 3; ++i) {
+        combo.add_item(QString::number(i));
+        combo.set_item_data(combo.new_index(), i + 1);
+    }
+    Counter c;
+    combo.on_click = c.fn();
+    combo.set_list_index(2);
+    EXPECT_EQ(combo.item_data(combo.list_index()), 3);
+    for (int row : {3, 99, -1, -7, 32767}) {
+        combo.set_list_index(2);
+        combo.set_list_index(row);
+        EXPECT_EQ(combo.list_index(), -1) << row;
+        EXPECT_EQ(combo.text(), "");
+    }
+    EXPECT_EQ(c.n, 10);  // each clearing and each reselection raised Click
+    EXPECT_EQ(combo.item_data(-1), 0);
+    EXPECT_EQ(combo.item_data(3), 0);
+}
+
+TEST(ChangeEvents, DisabledControlIgnoresTheUser) {
+    QWidget box;
+    box.resize(300, 300);
+    CheckBox check(&box, 0, 0, 1500, 300, "c");
+    CommandButton button(&box, 0, 600, 1500, 300, "b");
+    Counter ck, cb;
+    check.on_click = ck.fn();
+    button.on_click = cb.fn();
+    box.show();
+    check.setEnabled(false);
+    button.setEnabled(false);
+    QTest::mouseClick(&check, Qt::LeftButton, {}, QPoint(8, 10));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(ck.n, 0);
+    EXPECT_EQ(cb.n, 0);
+    EXPECT_EQ(check.value(), 0);
+    check.setEnabled(true);
+    button.setEnabled(true);
+    QTest::mouseClick(&check, Qt::LeftButton, {}, QPoint(8, 10));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(ck.n, 1);
+    EXPECT_EQ(cb.n, 1);
+}
+
+TEST(ChangeEvents, OptionButtonsGroupPerContainer) {
+    QWidget form;
+    QWidget left(&form), right(&form);
+    OptionButton a1(&left, 0, 0, 600, 195, "a1"), a2(&left, 0, 300, 600, 195, "a2");
+    OptionButton b1(&right, 0, 0, 600, 195, "b1"), b2(&right, 0, 300, 600, 195, "b2");
+    Counter c;
+    a2.on_click = c.fn();
+    a1.set_value(true);
+    b1.set_value(true);
+    a2.set_value(true);
+    EXPECT_FALSE(a1.value());
+    EXPECT_TRUE(b1.value());  // the other container's choice stays
+    EXPECT_EQ(c.n, 1);
+    a2.set_value(false);  // the program may leave a group with none chosen
+    EXPECT_FALSE(a2.value());
+    EXPECT_FALSE(a1.value());
+}
+
+TEST(Slider, VerticalWithMinimumAtTheTop) {
+    QWidget box;
+    Slider s(&box, 0, 0, 270, 3255, 0, 255, 128, 1, 5);
+    EXPECT_EQ(s.orientation(), Qt::Vertical);
+    EXPECT_TRUE(s.invertedAppearance());
+    EXPECT_EQ(s.value(), 128);
+    EXPECT_EQ(s.pageStep(), 5);
+    EXPECT_EQ(s.geometry(), QRect(0, 0, 18, 217));
+    Counter change, scroll;
+    s.on_change = change.fn();
+    s.on_scroll = scroll.fn();
+    s.setSliderDown(true);
+    s.setSliderPosition(10);  // a drag step by the user
+    s.setSliderDown(false);
+    EXPECT_EQ(change.n, 1);
+    EXPECT_EQ(scroll.n, 1);
+}
+
+// Drawing into the persistent image goes through its device context with the
+// fore colour pen; the screen shows it after refresh, repaints coalesced.
+TEST(PersistentImage, DrawsThroughItsContextAndCoalescesRepaints) {
+    Form f("g", 1500, 1500, Border::sizable);
+    Surface* s = f.client();
+    s->set_back_color(bgr(0));
+    s->set_fore_color(bgr(0x00FF8080));
+    s->set_auto_redraw(true);
+    f.show();
+    QApplication::processEvents();
+    s->cls();
+    gdi::MoveToEx(s->hdc(), 10, 20, nullptr);
+    gdi::LineTo(s->hdc(), 50, 20);
+    EXPECT_EQ(s->image()->pixelColor(30, 20), QColor(0x80, 0x80, 0xFF));
+    EXPECT_EQ(s->image()->pixelColor(30, 21), QColor(0, 0, 0));
+
+    QTest::qWait(40);
+    const int before = s->paint_count();
+    for (int i = 0; i < 200; ++i) s->refresh();
+    EXPECT_TRUE(s->refresh_pending());
+    QTest::qWait(60);
+    EXPECT_EQ(s->paint_count() - before, 1);
+    EXPECT_EQ(f.grab().toImage().pixelColor(30, 20), QColor(0x80, 0x80, 0xFF));
+
+    // A new size keeps what was drawn and gives a new context of the new size.
+    const gdi::HDC old = s->hdc();
+    f.set_inner_size(3000, 3000);
+    EXPECT_EQ(s->image()->size(), QSize(200, 200));
+    EXPECT_EQ(s->image()->pixelColor(30, 20), QColor(0x80, 0x80, 0xFF));
+    EXPECT_NE(s->hdc(), 0);
+    EXPECT_NE(s->hdc(), old);
+}
+
+// Lines let the mouse through to the surface; labels do not. Button states:
+// the pressed button on a press, the held ones on a move.
+TEST(Mouse, LinesPassLabelsStopButtonStates) {
+    Form f("g", 3000, 3000, Border::sizable);
+    Surface* s = f.client();
+    s->set_auto_redraw(true);
+    Line line(s, 0, 50, 199, 50, Qt::green, false);
+    Label label(s, 1500, 1500, 600, 300, "L");
+    std::vector<std::tuple<char, int, float, float>> got;
+    s->on_mouse_down = [&](int b, float x, float y) { got.push_back({'d', b, x, y}); };
+    s->on_mouse_move = [&](int b, float x, float y) { got.push_back({'m', b, x, y}); };
+    f.show();
+    // As the window system delivers it: to the topmost child under the pointer.
+    auto press = [&](Qt::MouseButton b, QPoint p) {
+        QWidget* target = s->childAt(p) ? s->childAt(p) : s;
+        QTest::mousePress(target, b, {}, target->mapFrom(s, p));
+    };
+    press(Qt::RightButton, QPoint(40, 50));    // on the line
+    press(Qt::LeftButton, QPoint(110, 110));   // on the label
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], std::make_tuple('d', 2, 40.f, 50.f));
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(12, 13), s->mapToGlobal(QPointF(12, 13)), Qt::NoButton,
+                     Qt::LeftButton | Qt::MiddleButton, {});
+    QApplication::sendEvent(s, &move);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1], std::make_tuple('m', 5, 12.f, 13.f));
+}
+
+TEST(Mouse, LineIsDrawnAboveTheImage) {
+    Form f("g", 3000, 3000, Border::sizable);
+    Surface* s = f.client();
+    s->set_back_color(bgr(0));
+    s->set_auto_redraw(true);
+    Line solid(s, 0, 50, 199, 50, bgr(0x0000FF00), false);
+    Line dotted(s, 100, 0, 100, 199, bgr(0x0000FF00), true);
+    f.show();
+    s->cls();
+    const QImage shot = f.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(20, 50), QColor(0, 255, 0));
+    EXPECT_EQ(shot.pixelColor(20, 51), QColor(0, 0, 0));
+    int lit = 0;
+    for (int y = 60; y < 90; ++y) lit += shot.pixelColor(100, y) == QColor(0, 255, 0);
+    EXPECT_GT(lit, 5);
+    EXPECT_LT(lit, 25);  // dotted, not solid
+    solid.set_points(0, 70, 199, 70);
+    solid.hide();
+    EXPECT_EQ(f.grab().toImage().pixelColor(20, 70), QColor(0, 0, 0));
+}
+
+TEST(Toolbar, KeyedButtonsPlaceholderAndSeparators) {
+    QWidget w;
+    w.resize(400, 100);
+    Toolbar t(&w, 26, QSize(23, 22));
+    t.add_placeholder();
+    t.add_button("exit", QPixmap(16, 16), true);
+    t.add_separator();
+    t.add_button("mag", QPixmap(16, 16), false);
+    t.add_button("grid", QPixmap(16, 16), true);
+    std::vector<QString> keys;
+    t.on_button_click = [&](const QString& k) { keys.push_back(k); };
+    w.show();
+    EXPECT_EQ(t.count(), 5);
+    EXPECT_EQ(t.button(1), nullptr);
+    EXPECT_EQ(t.button(3), nullptr);
+    EXPECT_EQ(t.item_rect(1).width(), 0);
+    EXPECT_EQ(t.item_rect(2).size(), QSize(23, 22));
+    EXPECT_EQ(t.item_rect(4).left(), t.item_rect(2).right() + 1 + 8);  // the separator's gap
+    for (int pos = 1; pos <= 6; ++pos)
+        if (QToolButton* b = t.button(pos)) QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(keys, (std::vector<QString>{"exit", "grid"}));
+}
+
+TEST(StatusBar, NumberedPanelsSizedAndSelfKeeping) {
+    QWidget w;
+    w.resize(600, 40);
+    StatusBar bar(&w, 20);
+    bar.resize(600, 20);
+    PanelSpec text;
+    text.sizing = PanelSizing::contents;
+    text.min_width_px = 50;
+    text.text = "SAMPLE RATE";
+    bar.add_panel(text);
+    PanelSpec spring;
+    spring.sizing = PanelSizing::spring;
+    spring.min_width_px = 1;
+    bar.add_panel(spring);
+    PanelSpec date;
+    date.kind = PanelKind::date;
+    date.sizing = PanelSizing::contents;
+    date.min_width_px = 50;
+    bar.add_panel(date);
+    PanelSpec time = date;
+    time.kind = PanelKind::time;
+    bar.add_panel(time);
+
+    EXPECT_EQ(bar.text(1), "SAMPLE RATE");
+    EXPECT_EQ(bar.text(3), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    EXPECT_FALSE(bar.text(4).isEmpty());
+    bar.set_text(3, "x");  // a date panel keeps itself
+    EXPECT_NE(bar.text(3), "x");
+    bar.set_text(0, "x");
+    bar.set_text(11, "x");
+    EXPECT_EQ(bar.text(11), "");
+    const int w1 = bar.panel_rect(1).width();
+    bar.set_text(1, " ");
+    EXPECT_EQ(bar.panel_rect(1).width(), 50);  // shrinks to its minimum
+    EXPECT_GT(w1, 50);
+    // The spring takes what is left: the last panel ends at the bar's edge.
+    EXPECT_EQ(bar.panel_rect(4).right(), 599);
+}
+
+// A tick that falls due while the handler runs, yields or waits modally is
+// dropped, never delivered inside the handler.
+TEST(Timer, HandlerIsNeverReEntered) {
+    Timer t(nullptr, 1, false);
+    int depth = 0, max_depth = 0, ticks = 0;
+    t.on_tick = [&] {
+        ++ticks;
+        max_depth = std::max(max_depth, ++depth);
+        if (ticks == 1) {
+            QElapsedTimer e;
+            e.start();
+            while (e.elapsed() < 40) do_events();  // yields while ticks fall due
+            Form modal("m", 600, 600, Border::fixed_dialog);
+            QTimer::singleShot(30, [&] { modal.hide(); });
+            modal.show_modal();
+            t.set_enabled(true);  // restarting its own timer inside does not re-enter either
+            do_events();
+        }
+        --depth;
+    };
+    t.set_enabled(true);
+    QTest::qWait(120);
+    t.set_enabled(false);
+    EXPECT_EQ(max_depth, 1);
+    EXPECT_GT(ticks, 1);  // ticks resume once the handler has returned
+    const int n = ticks;
+    QTest::qWait(20);
+    EXPECT_EQ(ticks, n);
+    EXPECT_FALSE(t.enabled());
+}
+
+TEST(Services, ReplaceableMessageBoxFileDialogClockAndEnd) {
+    std::vector<MessageRequest> asked;
+    set_message_box_handler([&](const MessageRequest& r) {
+        asked.push_back(r);
+        return MsgAnswer::cancel;
+    });
+    EXPECT_EQ(message_box("Program Exit ?", "Exit", MsgButtons::ok_cancel), MsgAnswer::cancel);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Exit");
+    set_message_box_handler({});
+
+    FileRequest seen;
+    set_file_dialog_handler([&](const FileRequest& r) {
+        seen = r;
+        return r.save ? QString("/tmp/a.dso") : QString();
+    });
+    FileDialog d;
+    d.filter = "Data (*.dso)|*.dso|All|*.*";
+    d.title = "Save";
+    d.show_save();
+    EXPECT_TRUE(seen.save);
+    EXPECT_EQ(d.file_name, "/tmp/a.dso");
+    d.show_open();
+    EXPECT_EQ(d.file_name, "");  // cancelled
+    EXPECT_EQ(qt_filter(d.filter), "Data (*.dso) (*.dso);;All (*.*)");
+    set_file_dialog_handler({});
+
+    set_clock([] { return 86399.75; });
+    EXPECT_FLOAT_EQ(time_of_day(), 86399.75f);
+    set_clock({});
+    EXPECT_GE(time_of_day(), 0.f);
+    EXPECT_LT(time_of_day(), 86400.f);
+
+    int ended = -1;
+    set_end_program_handler([&](int s) { ended = s; });
+    end_program(0);
+    EXPECT_EQ(ended, 0);
+    set_end_program_handler({});
+
+    EXPECT_FALSE(show_help({nullptr, "/nonexistent/SCOPE.HLP", 3, 0}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Test discovery runs the program outside CTest's environment.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
