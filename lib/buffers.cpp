@@ -11,21 +11,36 @@ inline int16_t wrap16(uint32_t v) { return static_cast<int16_t>(static_cast<uint
 
 // Expands the source by factor f into destination elements 0..30999: each source sample
 // repeated, or straight lines between neighbouring samples.
+//
+// Every factor is a whole number of halves (f2 = 2f is 5, 10, ..., 2000), so the indices
+// trunc(i / f) and trunc(j * f) are computed exactly with integers: i / f is a multiple
+// of 1/f2 away from any integer unless it is one, far beyond double rounding. The sample
+// values keep the double arithmetic.
 void time_base_expand(int16_t interpolate, double f, int16_t* destination, const int16_t* source) {
+    const int f2 = static_cast<int>(f * 2);
     if (interpolate == 0) {
-        for (int i = 0; i < 31000; ++i)
-            destination[i] = source[static_cast<int>(i / f)];
+        // q = trunc(i / f) = floor(2i / f2), stepping up as 2i passes each multiple of f2.
+        int q = 0;
+        int next = f2;
+        for (int i = 0; i < 31000; ++i) {
+            if (2 * i >= next) {
+                ++q;
+                next += f2;
+            }
+            destination[i] = source[q];
+        }
         return;
     }
-    const double blocks = 31000 / f;
+    const int blocks = 62000 / f2;         // 31000 / f, a whole number for every factor
+    const int per_block = (f2 + 1) / 2;    // the k with k < f: f, or 3 for 2.5
     for (int j = 0; j < blocks; ++j) {
         const double a = static_cast<uint16_t>(source[j]);
         const double b = static_cast<uint16_t>(source[j + 1]);
         const double slope = (b - a) / f;
-        const int start = static_cast<int>(j * f);
+        const int start = j * f2 / 2;      // trunc(j * f)
         // For f = 2.5 a block writes three elements and the next one starts on the third,
         // overwriting it: the later write wins.
-        for (int k = 0; k < f; ++k)
+        for (int k = 0; k < per_block; ++k)
             destination[start + k] = wrap16(static_cast<uint32_t>(static_cast<int32_t>(a + k * slope)));
     }
 }

@@ -352,13 +352,14 @@ void Card::power_on() {
 }
 
 // Never destroyed: backends may outlive other static objects at exit.
+Card* the_card = nullptr;
+
 Card& card() {
-    static Card* c = [] {
-        auto* created = new Card;
-        created->power_on();
-        return created;
-    }();
-    return *c;
+    if (!the_card) {
+        the_card = new Card;
+        the_card->power_on();
+    }
+    return *the_card;
 }
 
 class SimBackend final : public Backend {
@@ -438,7 +439,12 @@ std::optional<Signal> parse_signal(std::string_view text) {
     return s;
 }
 
-void reset() { card().power_on(); }
+void reset() {
+    if (the_card)
+        the_card->power_on();
+    else
+        card();  // powers on as it is made
+}
 
 void set_clock(std::function<double()> clock) { card().clock = std::move(clock); }
 

@@ -1,0 +1,1 @@
+quorvex_add_bench(buffers_bench brenlik)

@@ -1,0 +1,1 @@
+quorvex_add_bench(card_bench brenlik quorvex_ioport)
