@@ -58,13 +58,16 @@ ReadNumber read_number(std::string_view line, NumberSyntax syntax) {
         ++i;
     }
     size_t mantissa_digits = 0;
+    uint64_t whole = 0;  // the integer's value while it has at most 18 digits
     skip_blanks();
     while (i < n && is_digit(line[i])) {
         text += line[i];
+        if (mantissa_digits < 18) whole = whole * 10 + static_cast<uint64_t>(line[i] - '0');
         ++mantissa_digits;
         ++i;
         skip_blanks();
     }
+    const size_t whole_digits = mantissa_digits;
     // A point counts only when digits follow it; "5." is the number 5.
     if (i < n && line[i] == '.') {
         size_t j = i + 1;
@@ -100,6 +103,12 @@ ReadNumber read_number(std::string_view line, NumberSyntax syntax) {
             ++j;
         }
         if (any) text += exponent;
+    }
+
+    // Plain integers, nearly every line of a graph file, need no conversion.
+    if (mantissa_digits == whole_digits && whole_digits <= 18 && text.find('e') == std::string::npos) {
+        double v = static_cast<double>(whole);
+        return {text[0] == '-' ? -v : v, true};
     }
 
     // strtod_l gives +-HUGE_VAL on overflow and the nearest tiny value or 0 on

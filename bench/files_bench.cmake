@@ -1,0 +1,1 @@
+quorvex_add_bench(files_bench vantelo_files)
