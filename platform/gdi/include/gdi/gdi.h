@@ -32,6 +32,7 @@ constexpr COLORREF rgb(int r, int g, int b) {
 struct POINT {
     int32_t x;
     int32_t y;
+    bool operator==(const POINT &) const = default;
 };
 
 struct SIZE {

@@ -1,0 +1,165 @@
+// Printer contexts: the default printer entry, PDF print jobs rendered back
+// to pixels, and jobs that cannot start.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <QRegularExpression>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "gdi/gdi.h"
+#include "gdi/record.h"
+
+namespace {
+
+std::string profile(const char *fallback = ",,,", uint32_t size = 80) {
+    char buffer[128];
+    std::memset(buffer, '#', sizeof buffer);
+    const uint32_t n = gdi::GetProfileStringA("windows", "device", fallback, buffer, size);
+    EXPECT_EQ(n, std::strlen(buffer));
+    return buffer;
+}
+
+QString run(const QString &program, const QStringList &args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Renders the first page of a PDF at the given resolution.
+QImage render(const QString &pdf, int dpi) {
+    QTemporaryDir dir;
+    const QString base = dir.filePath("page");
+    run("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", pdf, base});
+    return QImage(base + ".png");
+}
+
+class PrinterEnv : public testing::Test {
+protected:
+    void SetUp() override {
+        const char *old = std::getenv("QUORVEX_PRINTER");
+        saved_ = old ? std::optional<std::string>(old) : std::nullopt;
+        ASSERT_TRUE(dir_.isValid());
+    }
+    void TearDown() override {
+        if (saved_) setenv("QUORVEX_PRINTER", saved_->c_str(), 1);
+        else unsetenv("QUORVEX_PRINTER");
+    }
+    std::string path(const char *name) const { return dir_.filePath(name).toStdString(); }
+    QTemporaryDir dir_;
+    std::optional<std::string> saved_;
+};
+
+TEST_F(PrinterEnv, ProfileEntryComesFromTheSettingElseTheCupsDefault) {
+    setenv("QUORVEX_PRINTER", "Report,PDF,report.pdf", 1);
+    EXPECT_EQ(profile(), "Report,PDF,report.pdf");
+    EXPECT_EQ(profile(",,,", 8), "Report,");  // cut to the buffer, terminated
+    char other[16];
+    gdi::GetProfileStringA("windows", "spooler", "none", other, sizeof other);
+    EXPECT_STREQ(other, "none");
+
+    for (const char *unset : {static_cast<const char *>(nullptr), ""}) {
+        if (unset) setenv("QUORVEX_PRINTER", unset, 1);
+        else unsetenv("QUORVEX_PRINTER");
+        const std::string name = QPrinterInfo::defaultPrinterName().toStdString();
+        EXPECT_EQ(profile(), name.empty() ? ",,," : name + ",CUPS," + name);
+    }
+}
+
+TEST_F(PrinterEnv, PdfJobPrintsPagesAtDevicePixels) {
+    const std::string file = path("job.pdf");
+    const gdi::HDC dc = gdi::CreateDCA("PDF", "Report", file.c_str(), nullptr);
+    ASSERT_NE(dc, 0);
+    // A4 less 5 mm on every side, at 1200 pixels an inch (Qt rounds A4 to whole points).
+    EXPECT_EQ(gdi::GetDeviceCaps(dc, gdi::LOGPIXELSX), 1200);
+    EXPECT_NEAR(gdi::GetDeviceCaps(dc, gdi::HORZRES), 200 / 25.4 * 1200, 10);
+    EXPECT_NEAR(gdi::GetDeviceCaps(dc, gdi::VERTRES), 287 / 25.4 * 1200, 10);
+
+    const gdi::DOCINFOA info{sizeof(gdi::DOCINFOA), " Quorvex 220 ", nullptr, nullptr, 0};
+    ASSERT_GT(gdi::StartDocA(dc, &info), 0);
+    EXPECT_EQ(gdi::StartDocA(dc, &info), 0);  // one document at a time
+    EXPECT_EQ(gdi::StartPage(dc), 1);
+    // One inch to three inches across, two to four down, from the printable corner.
+    const gdi::HBRUSH red = gdi::CreateSolidBrush(0x0000FF);
+    const gdi::HGDIOBJ own = gdi::SelectObject(dc, red);
+    EXPECT_EQ(gdi::Rectangle(dc, 1200, 2400, 3600, 4800), 1);
+    gdi::SelectObject(dc, own);
+    gdi::DeleteObject(red);
+    const gdi::HFONT f = gdi::CreateFontA(240, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 2, 0, "Arial");
+    gdi::SelectObject(dc, f);
+    EXPECT_EQ(gdi::TextOutA(dc, 1200, 6000, "Printed line", 12), 1);
+    gdi::SelectObject(dc, own);
+    EXPECT_EQ(gdi::EndPage(dc), 1);
+    EXPECT_EQ(gdi::EndPage(dc), 0);
+    EXPECT_EQ(gdi::StartPage(dc), 1);
+    EXPECT_EQ(gdi::TextOutA(dc, 0, 0, "Second", 6), 1);
+    EXPECT_EQ(gdi::EndPage(dc), 1);
+    EXPECT_EQ(gdi::EndDoc(dc), 1);
+    EXPECT_EQ(gdi::DeleteDC(dc), 1);
+    gdi::DeleteObject(f);
+
+    const QString pdf = QString::fromStdString(file);
+    EXPECT_TRUE(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+2")));
+    EXPECT_TRUE(run("pdftotext", {"-f", "1", "-l", "1", pdf, "-"}).contains("Printed line"));
+    const QImage page = render(pdf, 50);
+    ASSERT_FALSE(page.isNull());
+    const double margin = 5 / 25.4 * 50;  // the printable corner, in rendered pixels
+    auto at = [&](double x_in, double y_in) {
+        return page.pixel(static_cast<int>(margin + x_in * 50), static_cast<int>(margin + y_in * 50));
+    };
+    EXPECT_EQ(qRed(at(2, 3)), 255);
+    EXPECT_LT(qGreen(at(2, 3)), 40);
+    EXPECT_EQ(at(0.9, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(at(3.1, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(at(2, 1.9), 0xFFFFFFFFu);
+    EXPECT_EQ(at(2, 4.1), 0xFFFFFFFFu);
+}
+
+TEST_F(PrinterEnv, JobsThatCannotStartLeaveNothingOpen) {
+    const std::size_t dcs = gdi::live_dc_count();
+    const gdi::DOCINFOA info{sizeof(gdi::DOCINFOA), "x", nullptr, nullptr, 0};
+
+    const std::string unwritable = path("no/such/folder/r.pdf");
+    const gdi::HDC dc = gdi::CreateDCA("PDF", "Report", unwritable.c_str(), nullptr);
+    ASSERT_NE(dc, 0);
+    EXPECT_EQ(gdi::StartDocA(dc, &info), 0);
+    EXPECT_EQ(gdi::StartPage(dc), 0);
+    EXPECT_EQ(gdi::LineTo(dc, 5, 5), 0);  // nothing to draw on
+    EXPECT_EQ(gdi::DeleteDC(dc), 1);
+
+    EXPECT_EQ(gdi::CreateDCA("CUPS", "no-such-printer-here", "no-such-printer-here", nullptr), 0);
+    EXPECT_EQ(gdi::CreateDCA("PDF", "Report", "", nullptr), 0);
+    EXPECT_EQ(gdi::CreateDCA("", "Report", "r.pdf", nullptr), 0);
+    EXPECT_EQ(gdi::CreateDCA("PDF", nullptr, "r.pdf", nullptr), 0);
+
+    // A job given up without EndDoc leaves no half-written file.
+    const std::string aborted = path("aborted.pdf");
+    const gdi::HDC open = gdi::CreateDCA("PDF", "Report", aborted.c_str(), nullptr);
+    ASSERT_GT(gdi::StartDocA(open, &info), 0);
+    gdi::StartPage(open);
+    gdi::Rectangle(open, 0, 0, 100, 100);
+    EXPECT_EQ(gdi::DeleteDC(open), 1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(aborted)));
+    EXPECT_EQ(gdi::live_dc_count(), dcs);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    // Test discovery runs the program without the test environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
