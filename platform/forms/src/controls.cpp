@@ -247,7 +247,7 @@ void CommandButton::set_back_color(const QColor& c) {
 
 void CommandButton::set_picture(const QIcon& picture) {
     setIcon(picture);
-    setIconSize(QSize(32, 32));
+    setIconSize(QSize(20, 20));
 }
 
 CheckBox::CheckBox(QWidget* parent, int left, int top, int width, int height, const QString& caption)

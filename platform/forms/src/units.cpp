@@ -46,7 +46,7 @@ QString font_family_for(const QString& face) {
     };
     QString f;
     if (face.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0)
-        f = first_of({"DejaVu Sans", "Liberation Sans"});
+        f = first_of({"Liberation Sans", "DejaVu Sans"});
     else if (face.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
         f = first_of({"Liberation Sans", "DejaVu Sans"});
     else if (face.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0)

@@ -27,7 +27,7 @@ uint32_t to_bgr(const QColor& colour);
 
 // A font by the face name the windows are designed with, at its point size.
 // Faces that Linux lacks are mapped to installed metric-alike families:
-// "MS Sans Serif" to DejaVu Sans (or Liberation Sans), "Arial" to Liberation Sans.
+// "MS Sans Serif" to Liberation Sans (or DejaVu Sans), "Arial" to Liberation Sans.
 QFont make_font(const QString& face, double points, bool bold = false);
 // The family make_font really uses for a face.
 QString font_family_for(const QString& face);
