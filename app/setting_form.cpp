@@ -1,0 +1,1 @@
+// The setting_form window.

@@ -1,0 +1,1 @@
+// The title_form window.
