@@ -83,6 +83,9 @@ TEST(Pictures, HaveTheirSizesAndShowSomething) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // CTest sets the offscreen platform for the runs, but the listing of the
+    // tests at build time runs without it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -12,9 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Libraries land in <build>/lib, test programs in <build>/bin.
 std::string built_library(const char* name) {
-    const char* dir = std::getenv("QUORVEX_BINARY_DIR");
-    return dir ? (fs::path(dir) / "lib" / name).string() : std::string(name);
+    if (const char* dir = std::getenv("QUORVEX_BINARY_DIR")) return (fs::path(dir) / "lib" / name).string();
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "lib" / name).string();
 }
 
 class Binding : public ::testing::Test {
