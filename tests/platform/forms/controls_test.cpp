@@ -243,7 +243,8 @@ TEST(PersistentImage, DrawsThroughItsContextAndCoalescesRepaints) {
     for (int i = 0; i < 200; ++i) s->refresh();
     EXPECT_TRUE(s->refresh_pending());
     QTest::qWait(60);
-    EXPECT_EQ(s->paint_count() - before, 1);
+    EXPECT_GE(s->paint_count() - before, 1);
+    EXPECT_LE(s->paint_count() - before, 2);  // 200 requests, one repaint (an expose may add one)
     EXPECT_EQ(f.grab().toImage().pixelColor(30, 20), QColor(0x80, 0x80, 0xFF));
 
     // A new size keeps what was drawn and gives a new context of the new size.
