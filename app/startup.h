@@ -1,6 +1,8 @@
 // Start-up, window layout, the title window and shutdown.
 #pragma once
 
+#include <string>
+
 namespace vantelo {
 
 // The control panel's Load: the whole initialisation.
@@ -20,5 +22,27 @@ void title_form_show();
 // The title window's Load and close.
 void title_fit();
 void title_close();
+
+// ---- Helpers of the layout -------------------------------------------------
+
+// The screen's size in twips as the layout and the title window see it: the
+// primary screen's, unless set_layout_screen has given one.
+int layout_screen_width();
+int layout_screen_height();
+// Replaces the screen's size (twips) for the layout; 0, 0 puts the real one back.
+void set_layout_screen(int width_twips, int height_twips);
+
+// Nearest integer, a half to the even neighbour.
+int round_even(double value);
+// The window group's left edge: round(screen width / 2 - w / 2).
+int group_left(int screen_width, int w);
+// The window group's top edge: round((screen height - 400) / 2 - h / 2).
+int group_top(int screen_height, int h);
+
+// ---- Library load failure -------------------------------------------------------
+
+// The program's answer when libbrenlik cannot be loaded: the reason on stderr
+// and in a message box naming the file, then the program ends with status 1.
+void library_load_failed(const std::string& file, const std::string& reason);
 
 }  // namespace vantelo

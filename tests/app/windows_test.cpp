@@ -673,6 +673,7 @@ TEST_F(Windows, ControlPanelShowsItsControlsWhereDesigned) {
 
 TEST_F(Windows, GraphWindowShowsImageLabelsLinesAndBars) {
     start_values_written();
+    wiring.graph_resize = [] {};  // the design places, before any layout
     graph_form->show();
     QApplication::processEvents();
     EXPECT_EQ(graph_form->windowTitle(), "Quorvex 220 (Scroll Mode)");

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace forms {
 
@@ -41,7 +42,7 @@ Surface::Surface(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     refresh_timer_ = new QTimer(this);
     refresh_timer_->setSingleShot(true);
-    connect(refresh_timer_, &QTimer::timeout, this, [this] { update(); });
+    connect(refresh_timer_, &QTimer::timeout, this, [this] { show_changes(); });
 }
 
 Surface::~Surface() { drop_dc(); }
@@ -116,11 +117,49 @@ void Surface::refresh() {
     refresh_timer_->start(int(std::max<qint64>(0, frame - since)));
 }
 
+// Repaints only the part of the image that differs from what the screen
+// shows: a redraw that changes a few rows costs a few rows, and the controls
+// lying over the unchanged parts are not painted again.
+void Surface::show_changes() {
+    if (!auto_redraw_ || shown_.size() != image_.size() || shown_.format() != image_.format()) {
+        update();
+        return;
+    }
+    const int w = image_.width();
+    const int h = image_.height();
+    int top = -1, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* a = reinterpret_cast<const uint32_t*>(image_.constScanLine(y));
+        const auto* b = reinterpret_cast<const uint32_t*>(shown_.constScanLine(y));
+        if (std::memcmp(a, b, size_t(w) * sizeof(uint32_t)) == 0) continue;
+        int l = 0;
+        while (a[l] == b[l]) ++l;
+        int r = w - 1;
+        while (a[r] == b[r]) --r;
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, l);
+        right = std::max(right, r);
+    }
+    if (top >= 0)
+        update(QRect(QPoint(left, top), QPoint(right, bottom)));
+    else
+        last_paint_.restart();  // up to date: the next look comes a frame later
+}
+
 void Surface::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     if (auto_redraw_) {
         ensure_image();
         p.drawImage(e->rect(), image_, e->rect());
+        // Remember what the screen now shows.
+        if (shown_.size() != image_.size() || shown_.format() != image_.format()) {
+            shown_ = image_.copy();
+        } else {
+            QPainter keep(&shown_);
+            keep.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : e->region()) keep.drawImage(r, image_, r);
+        }
     } else {
         p.fillRect(e->rect(), back_);
     }

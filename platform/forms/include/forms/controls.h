@@ -89,11 +89,13 @@ protected:
 private:
     void ensure_image();
     void drop_dc();
+    void show_changes();
 
     QColor back_;
     QColor fore_;
     bool auto_redraw_ = false;
     QImage image_;
+    QImage shown_;  // what the screen shows of the image
     gdi::HDC dc_ = 0;
     gdi::HPEN pen_ = 0;
     gdi::HGDIOBJ old_pen_ = 0;
