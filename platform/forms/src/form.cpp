@@ -91,12 +91,14 @@ int Form::outer_height() const { return twips(frameGeometry().height()); }
 
 void Form::set_outer_width(int t) {
     const int w = std::max(1, px(t) - frame_extra().width());
-    fix_size(QSize(w, client_->height()));
+    // The window's own size: the client area follows it only at the next
+    // layout, which a hidden window has not had yet.
+    fix_size(QSize(w, height() - menu_height()));
 }
 
 void Form::set_outer_height(int t) {
     const int h = std::max(1, px(t) - frame_extra().height() - menu_height());
-    fix_size(QSize(client_->width(), h));
+    fix_size(QSize(width(), h));
 }
 
 int Form::inner_width() const { return twips(client_->width()); }
