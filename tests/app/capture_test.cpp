@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition.h"
 #include "capture.h"
 #include "card_fixture.h"
 
@@ -198,7 +199,10 @@ protected:
         one_microsecond_samples();
         model.ch1_display.fill(-5);
         model.ch2_display.fill(-5);
+        model.scroll_mode_on = 0;
     }
+    // The acquisition tick, which runs its triggered mode.
+    static void tick() { acq_tick(); }
     // Later than any capture at 1 us a sample can take.
     void capture_time_passes() { now += 0.05; }
 };
@@ -211,23 +215,23 @@ TEST_F(TriggeredTick, AutoForcesATriggerAfterMoreThanThreeHolds) {
     brenlik::port_init(m.card_base, &m.card_setting);
     brenlik::capture_start(m.card_base, &m.card_setting);
 
-    for (int tick = 1; tick <= 3; ++tick) {
-        acq_tick_triggered();
-        EXPECT_EQ(m.hold_count, tick);
+    for (int n = 1; n <= 3; ++n) {
+        tick();
+        EXPECT_EQ(m.hold_count, n);
     }
     EXPECT_EQ(tap->soft_triggers(), 0);
-    acq_tick_triggered();
+    tick();
     EXPECT_EQ(m.hold_count, 4);
     EXPECT_EQ(tap->soft_triggers(), 1);
     EXPECT_EQ(m.card_setting.trig_code, 2);  // put back after forcing
-    acq_tick_triggered();                    // capture still filling: forced again
+    tick();                    // capture still filling: forced again
     EXPECT_EQ(tap->soft_triggers(), 2);
     EXPECT_EQ(m.ch1_display[0], -5);
 
     // The forced capture is read out and drawn although no edge was found; the
     // count starts again and the next capture is started.
     capture_time_passes();
-    acq_tick_triggered();
+    tick();
     EXPECT_EQ(m.hold_count, 0);
     EXPECT_EQ(panel(1), NON_TRIG);
     EXPECT_EQ(m.ch1_display[0], 128);
@@ -256,12 +260,12 @@ TEST_F(TriggeredTick, NormDrawsOnlyWithATrigger) {
         capture_arm();  // the card triggers at once; the search decides
         const int starts = tap->starts;
 
-        acq_tick_triggered();  // not yet complete
+        tick();  // not yet complete
         EXPECT_EQ(panel(1), NON_TRIG);
         EXPECT_EQ(tap->starts, starts);
 
         capture_time_passes();
-        acq_tick_triggered();
+        tick();
         EXPECT_EQ(panel(1), c.panel1);
         EXPECT_EQ(m.ch1_display[0] != -5, c.drawn);
         if (c.drawn)
@@ -276,19 +280,20 @@ TEST_F(TriggeredTick, SingleArmsOnceOnStart) {
     auto& m = model;
     signal(1, Waveform::sine, 1.0, 1000);
     m.trig_mode = 2;
-    acq_tick_triggered();
+    tick();
     EXPECT_EQ(tap->starts, 0);  // nothing until START asks
 
-    m.single_arm_request = 1;  // START
-    acq_tick_triggered();
+    start_click();
+    main_form->Timer1->set_enabled(false);  // ticks come from the test
+    tick();
     EXPECT_EQ(tap->starts, 1);
     EXPECT_EQ(m.single_armed, 1);
     EXPECT_EQ(m.single_arm_request, 0);
     EXPECT_EQ(m.ch1_display[0], -5);
 
-    for (int tick = 0; tick < 3; ++tick) {
+    for (int n = 0; n < 3; ++n) {
         capture_time_passes();
-        acq_tick_triggered();
+        tick();
     }
     EXPECT_EQ(tap->starts, 1);  // one shot: never re-armed
     EXPECT_EQ(m.single_armed, 1);
