@@ -10,10 +10,7 @@ constexpr uint32_t kMaxSlots = 0x10000;
 constexpr uint16_t kMaxGeneration = 0x7FFF;  // keeps handles positive
 }  // namespace
 
-Table &Table::get() {
-    static Table table;
-    return table;
-}
+Table *const Table::instance_ = new Table;
 
 Table::Table() {
     objects_.reserve(4096);
@@ -89,6 +86,7 @@ void init_context(Context &c) {
     c.pen = t.stock_pen();
     c.brush = t.stock_brush();
     c.font = t.stock_font();
+    c.pen_data = t.find(c.pen, Kind::Pen)->pen;
     for (int32_t h : {c.pen, c.brush, c.font}) t.find_any(h)->selected++;
 }
 
@@ -255,6 +253,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
                 if (Object *old = t.find_any(previous)) old->selected--;
                 o->selected++;
                 *slot = object;
+                if (o->kind == Kind::Pen) c->pen_data = o->pen;
             }
         }
     }
