@@ -193,7 +193,7 @@ void library_load_failed(const std::string& file, const std::string& reason) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         forms::message_box(QStringLiteral("Cannot load %1:\n%2")
                                .arg(QString::fromStdString(file), QString::fromStdString(reason)),
-                           QStringLiteral("vantelo"), forms::MsgButtons::ok, forms::MsgIcon::critical);
+                           QStringLiteral("Cannot load library"), forms::MsgButtons::ok, forms::MsgIcon::critical);
     }
     // Ends here: the program stands inside its start-up, with windows and
     // the application object alive, and no further step can run.
