@@ -73,7 +73,7 @@ std::string join_lines(const std::vector<std::string>& lines) {
 // Everything a file holds of the model: equal texts mean equal stored state.
 std::string stored_state() { return dso_text(model).value(); }
 
-class DsoFile : public ::testing::Test {
+class GraphFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         model_reset();
@@ -198,7 +198,7 @@ void set_distinct_state() {
     m.controls_live = 1;
 }
 
-TEST_F(DsoFile, SaveThenLoadGivesBackEverySettingAndBuffer) {
+TEST_F(GraphFiles, SaveThenLoadGivesBackEverySettingAndBuffer) {
     set_distinct_state();
     show_cursors();
     const auto before = std::make_unique<SettingsModel>(model);
@@ -294,16 +294,38 @@ TEST_F(DsoFile, SaveThenLoadGivesBackEverySettingAndBuffer) {
     EXPECT_EQ(model.channel_mask, 3);
 }
 
-TEST_F(DsoFile, SaveWritesTheStateAfterItsYield) {
+TEST_F(GraphFiles, YieldsSeeWaitAndTheHold) {
     // A tick due while the save yields runs first; the file holds its result.
-    QTimer::singleShot(0, [] { model.ch1_display[0] = 777; });
+    QString during;
+    bool running_during = false;
+    QTimer::singleShot(0, [&] {
+        model.ch1_display[0] = 777;
+        during = graph_form->StatusBar1->text(1);
+        running_during = main_form->Timer1->enabled();
+    });
     save_as(dir / "a.dso");
     const std::vector<std::string> lines = split_lines(read_all(dir / "a.dso"));
     ASSERT_EQ(lines.size(), size_t(DSO_LINE_COUNT));
     EXPECT_EQ(lines[20200], " 777");
+    EXPECT_EQ(during, "WAIT");
+    EXPECT_TRUE(running_during);
+
+    // The load holds acquisition before its first yield.
+    QString state_during;
+    QTimer::singleShot(0, [&] {
+        during = graph_form->StatusBar1->text(1);
+        state_during = graph_form->Label1[1]->caption();
+        running_during = main_form->Timer1->enabled();
+        model.ch1_display[0] = 1;  // read after the yield: the file's value wins
+    });
+    load_from(dir / "a.dso");
+    EXPECT_EQ(during, "WAIT");
+    EXPECT_EQ(state_during, "Hold");
+    EXPECT_FALSE(running_during);
+    EXPECT_EQ(model.ch1_display[0], 777);
 }
 
-TEST_F(DsoFile, CancellingEitherDialogChangesNothing) {
+TEST_F(GraphFiles, CancellingEitherDialogChangesNothing) {
     show_cursors();
     graph_form->StatusBar1->set_text(1, "x");
     const std::string state = stored_state();
@@ -321,7 +343,7 @@ TEST_F(DsoFile, CancellingEitherDialogChangesNothing) {
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
-TEST_F(DsoFile, MalformedFiles) {
+TEST_F(GraphFiles, MalformedFiles) {
     const std::vector<std::string> good = good_lines();
     auto with = [&](std::vector<std::pair<int, std::string>> changes) {
         std::vector<std::string> l = good;
@@ -430,7 +452,7 @@ TEST_F(DsoFile, MalformedFiles) {
     }
 }
 
-TEST_F(DsoFile, LoadedMagFileShowsTheAlignedWindow) {
+TEST_F(GraphFiles, LoadedMagFileShowsTheAlignedWindow) {
     for (int i = 0; i < 10100; ++i) {
         model.ch1_aligned[size_t(i)] = int16_t(i);
         model.ch2_aligned[size_t(i)] = int16_t(-i);
@@ -455,7 +477,7 @@ TEST_F(DsoFile, LoadedMagFileShowsTheAlignedWindow) {
     EXPECT_EQ(graph_form->HScroll1->value(), 9000);
 }
 
-TEST_F(DsoFile, SaveThatCannotBeWrittenSaysSoAndLeavesNoFile) {
+TEST_F(GraphFiles, SaveThatCannotBeWrittenSaysSoAndLeavesNoFile) {
     show_cursors();
     graph_form->StatusBar1->set_text(1, "x");
     const fs::path cases[] = {dir / "no such folder" / "a.dso", dir / "a folder"};
@@ -487,7 +509,7 @@ TEST_F(DsoFile, SaveThatCannotBeWrittenSaysSoAndLeavesNoFile) {
     EXPECT_EQ(read_all(dir / "keep.dso"), "old");
 }
 
-TEST_F(DsoFile, ASecondSaveOrLoadDuringTheYieldIsIgnored) {
+TEST_F(GraphFiles, ASecondSaveOrLoadDuringTheYieldIsIgnored) {
     const fs::path file = dir / "a.dso";
     QTimer::singleShot(0, [] { wiring.dso_load(); });
     QTimer::singleShot(0, [] { moni_form->Command1->click(); });  // DATA SAVE
