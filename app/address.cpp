@@ -79,6 +79,9 @@ void address_option_read() {
 
 void address_dialog_load() {
     if (setting_form) {
+        // The window system's frame counts in the outer size; it is known
+        // once the native window exists.
+        setting_form->winId();
         const double left = forms::screen_width_twips() / 2.0 - setting_form->outer_width() / 2.0;
         const double top = forms::screen_height_twips() / 2.0 - setting_form->outer_height() / 2.0;
         setting_form->set_left(int(std::lround(left)));
