@@ -334,21 +334,21 @@ TEST(StatusBar, NumberedPanelsSizedAndSelfKeeping) {
     w.resize(600, 40);
     StatusBar bar(&w, 20);
     bar.resize(600, 20);
-    PanelSpec text;
+    PanelStyle text;
     text.sizing = PanelSizing::contents;
     text.min_width_px = 50;
     text.text = "SAMPLE RATE";
     bar.add_panel(text);
-    PanelSpec spring;
+    PanelStyle spring;
     spring.sizing = PanelSizing::spring;
     spring.min_width_px = 1;
     bar.add_panel(spring);
-    PanelSpec date;
+    PanelStyle date;
     date.kind = PanelKind::date;
     date.sizing = PanelSizing::contents;
     date.min_width_px = 50;
     bar.add_panel(date);
-    PanelSpec time = date;
+    PanelStyle time = date;
     time.kind = PanelKind::time;
     bar.add_panel(time);
 

@@ -203,6 +203,16 @@ TEST(ImageArcs, CounterClockwiseFromStartRadialToEndRadial) {
         EXPECT_FALSE(c.painted(36, 15));     // right edge of the box left out
         EXPECT_FALSE(c.painted(6, 6));       // the box's corner lies outside the ellipse
     }
+    // Chord from the upper right to the lower left: the upper-left half.
+    {
+        Canvas c(41, 41);
+        gdi::SelectObject(c.dc, red);
+        gdi::Chord(c.dc, 0, 0, 41, 41, 41, 0, 0, 41);
+        EXPECT_EQ(c.at(12, 12), 0x0000FFu);
+        EXPECT_EQ(c.at(5, 20), 0x0000FFu);
+        EXPECT_FALSE(c.painted(28, 28));
+        EXPECT_FALSE(c.painted(35, 20));
+    }
     // Arc from the right to the left: only the upper half, no fill.
     {
         Canvas c(41, 41);
