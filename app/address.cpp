@@ -40,18 +40,11 @@ int16_t card_probe() {
 }
 
 void ini_read() {
+    // A missing, empty or unreadable file, or a number outside 16 bits, keeps
+    // the address set before (640): the start-up probe then tells the user
+    // whether the card answers there, and a confirmed address rewrites the file.
     const IniReadResult r = ini_read_file(INI_FILE_NAME);
-    switch (r.status) {
-        case IniReadStatus::read: model.card_base = r.value; return;
-        case IniReadStatus::missing: return;  // first run: the built-in address stands
-        case IniReadStatus::unreadable:
-        case IniReadStatus::empty_file:
-        case IniReadStatus::out_of_range:
-            forms::message_box(QString::fromStdString(r.message) + QStringLiteral(".\nThe card address ") +
-                                   hex_address(model.card_base) + QStringLiteral(" is used."),
-                               QStringLiteral("Error"), forms::MsgButtons::ok, forms::MsgIcon::exclamation);
-            return;
-    }
+    if (r.status == IniReadStatus::read) model.card_base = r.value;
 }
 
 void ini_write() {

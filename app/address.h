@@ -10,8 +10,8 @@ namespace vantelo {
 int16_t card_probe();
 
 // card_base from the first line of "SCOPE.INI" in the working directory.
-// A missing file leaves card_base as it is; so do an empty or unreadable file
-// and a number outside -32768..32767, which are also reported in a message box.
+// A missing, empty or unreadable file, or a number outside -32768..32767,
+// leaves card_base as it is, without a message.
 void ini_read();
 // Writes card_base to "SCOPE.INI" (one line, CR LF), replacing the old file
 // only once the new one is complete. A failure is reported in a message box

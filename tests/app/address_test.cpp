@@ -102,43 +102,36 @@ TEST_F(CardAddress, SettingsFileFirstLine) {
         const char* name;
         std::optional<std::string> content;  // nothing: no file
         int16_t card_base;
-        bool reported;
     };
     const std::vector<Case> cases{
-        {"as written", " 672\r\n", 672, false},
-        {"no blank, no line end", "672", 672, false},
-        {"only the first line counts", " 672\r\n 760\r\n", 672, false},
-        {"empty first line", "\r\n 700\r\n", 0, false},
-        {"a letter", "A700\r\n", 0, false},
-        {"stops at the letter", "2A0H\r\n", 2, false},
-        {"half to even", " 700.5\r\n", 700, false},
-        {"nearest", " 700.6\r\n", 701, false},
-        {"blanks between digits", " 6 7 2\r\n", 672, false},
-        {"negative", "-5\r\n", -5, false},
-        {"no file", std::nullopt, 640, false},
-        {"zero bytes", "", 640, true},
-        {"outside 16 bits", " 99999\r\n", 640, true},
+        {"as written", " 672\r\n", 672},
+        {"no blank, no line end", "672", 672},
+        {"only the first line counts", " 672\r\n 760\r\n", 672},
+        {"empty first line", "\r\n 700\r\n", 0},
+        {"a letter", "A700\r\n", 0},
+        {"stops at the letter", "2A0H\r\n", 2},
+        {"half to even", " 700.5\r\n", 700},
+        {"nearest", " 700.6\r\n", 701},
+        {"blanks between digits", " 6 7 2\r\n", 672},
+        {"negative", "-5\r\n", -5},
+        // The address set before stays.
+        {"no file", std::nullopt, 640},
+        {"zero bytes", "", 640},
+        {"outside 16 bits", " 99999\r\n", 640},
     };
     for (const Case& c : cases) {
         std::remove("SCOPE.INI");
         if (c.content) put_file("SCOPE.INI", *c.content);
         model.card_base = 640;
-        messages.clear();
         ini_read();
         EXPECT_EQ(model.card_base, c.card_base) << c.name;
-        ASSERT_EQ(messages.size(), c.reported ? 1u : 0u) << c.name;
-        if (c.reported) {
-            EXPECT_TRUE(messages[0].text.contains("\"SCOPE.INI\"")) << messages[0].text.toStdString();
-        }
     }
-    // A file that cannot be read (here a folder of that name) is reported too.
+    // A file that cannot be read (here a folder of that name).
     std::remove("SCOPE.INI");
     ASSERT_EQ(::mkdir("SCOPE.INI", 0755), 0);
-    messages.clear();
     ini_read();
     EXPECT_EQ(model.card_base, 640);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.contains("SCOPE.INI")) << messages[0].text.toStdString();
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(CardAddress, ProbeMakesAllThreeTests) {
