@@ -95,7 +95,7 @@ struct Object {
 
 class Table {
 public:
-    static Table &get() { return instance_; }
+    static Table &get() { return *instance_; }
 
     // The live object behind a handle of the given kind, or nullptr.
     Object *find(int32_t handle, Kind kind) {
@@ -130,7 +130,9 @@ public:
 
 private:
     Table();
-    static Table instance_;
+    // Never destroyed: contexts a program leaves open at exit are not torn
+    // down after the application object is gone.
+    static Table *const instance_;
     std::vector<Object> objects_;
     std::vector<uint32_t> free_;  // FIFO of freed slots
     std::size_t free_head_ = 0;

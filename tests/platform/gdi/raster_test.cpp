@@ -224,4 +224,24 @@ TEST(ImageArcs, CounterClockwiseFromStartRadialToEndRadial) {
     gdi::DeleteObject(red);
 }
 
+TEST(ImageFormats, OtherFormatsAreConvertedAndAFormatChangedBehindTheContextIsNotWrittenPast) {
+    QImage indexed(8, 8, QImage::Format_Grayscale8);
+    indexed.fill(0);
+    const gdi::HDC dc = gdi::create_image_dc(&indexed);
+    ASSERT_NE(dc, 0);
+    EXPECT_EQ(indexed.format(), QImage::Format_RGB32);
+    gdi::MoveToEx(dc, 0, 0, nullptr);
+    EXPECT_EQ(gdi::LineTo(dc, 8, 8), 1);
+    EXPECT_EQ(indexed.pixel(3, 3), 0xFF000000u);
+
+    // The owner swaps in an image of narrower pixels: drawing writes nothing into it.
+    indexed = QImage(8, 8, QImage::Format_Grayscale8);
+    indexed.fill(200);
+    gdi::MoveToEx(dc, 0, 7, nullptr);
+    gdi::LineTo(dc, 8, 7);
+    gdi::Rectangle(dc, 0, 0, 8, 8);
+    EXPECT_EQ(qGray(indexed.pixel(7, 7)), 200);
+    gdi::DeleteDC(dc);
+}
+
 }  // namespace
