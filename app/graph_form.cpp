@@ -40,9 +40,9 @@ constexpr ToolbarItem TOOLBAR[] = {
     {ToolbarItem::button, "auto", 14, false},
 };
 
-forms::PanelSpec panel(forms::PanelKind kind, Qt::Alignment align, forms::Bevel bevel, forms::PanelSizing sizing,
+forms::PanelStyle panel(forms::PanelKind kind, Qt::Alignment align, forms::Bevel bevel, forms::PanelSizing sizing,
                        int width_twips, int min_twips, const QString& text = QString()) {
-    forms::PanelSpec p;
+    forms::PanelStyle p;
     p.kind = kind;
     p.alignment = align;
     p.bevel = bevel;

@@ -420,18 +420,18 @@ StatusBar::StatusBar(QWidget* parent, int height_px) : QWidget(parent) {
     resize(parent ? parent->width() : 100, height_px);
 }
 
-void StatusBar::add_panel(const PanelSpec& spec) {
+void StatusBar::add_panel(const PanelStyle& style) {
     auto* l = new QLabel(this);
-    l->setAlignment(spec.alignment | Qt::AlignVCenter);
+    l->setAlignment(style.alignment | Qt::AlignVCenter);
     l->setFont(font());
-    switch (spec.bevel) {
+    switch (style.bevel) {
         case Bevel::none: l->setFrameStyle(QFrame::NoFrame); break;
         case Bevel::inset: l->setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
         case Bevel::raised: l->setFrameStyle(QFrame::Panel | QFrame::Raised); break;
     }
-    l->setText(spec.text);
-    panels_.push_back({spec, l});
-    if ((spec.kind == PanelKind::date || spec.kind == PanelKind::time) && !clock_) {
+    l->setText(style.text);
+    panels_.push_back({style, l});
+    if ((style.kind == PanelKind::date || style.kind == PanelKind::time) && !clock_) {
         clock_ = new QTimer(this);
         clock_->setInterval(1000);
         connect(clock_, &QTimer::timeout, this, [this] { tick(); });
@@ -444,8 +444,8 @@ void StatusBar::add_panel(const PanelSpec& spec) {
 void StatusBar::tick() {
     const QLocale loc = QLocale::system();
     for (auto& p : panels_) {
-        if (p.spec.kind == PanelKind::date) p.label->setText(loc.toString(QDate::currentDate(), QLocale::ShortFormat));
-        if (p.spec.kind == PanelKind::time) p.label->setText(loc.toString(QTime::currentTime(), QLocale::LongFormat));
+        if (p.style.kind == PanelKind::date) p.label->setText(loc.toString(QDate::currentDate(), QLocale::ShortFormat));
+        if (p.style.kind == PanelKind::time) p.label->setText(loc.toString(QTime::currentTime(), QLocale::LongFormat));
     }
     relayout();
 }
@@ -458,7 +458,7 @@ QString StatusBar::text(int n) const {
 void StatusBar::set_text(int n, const QString& t) {
     if (n < 1 || n > count()) return;
     auto& p = panels_[size_t(n - 1)];
-    if (p.spec.kind != PanelKind::text) return;
+    if (p.style.kind != PanelKind::text) return;
     p.label->setText(t);
     relayout();
 }
@@ -487,21 +487,21 @@ void StatusBar::relayout() {
     int springs = 0;
     for (size_t i = 0; i < panels_.size(); ++i) {
         const auto& p = panels_[i];
-        switch (p.spec.sizing) {
-            case PanelSizing::none: w[i] = std::max(p.spec.width_px, p.spec.min_width_px); break;
+        switch (p.style.sizing) {
+            case PanelSizing::none: w[i] = std::max(p.style.width_px, p.style.min_width_px); break;
             case PanelSizing::contents:
-                w[i] = std::max(p.spec.min_width_px, p.label->fontMetrics().horizontalAdvance(p.label->text()) + PAD);
+                w[i] = std::max(p.style.min_width_px, p.label->fontMetrics().horizontalAdvance(p.label->text()) + PAD);
                 break;
-            case PanelSizing::spring: w[i] = p.spec.min_width_px; ++springs; break;
+            case PanelSizing::spring: w[i] = p.style.min_width_px; ++springs; break;
         }
-        if (p.spec.sizing != PanelSizing::spring) fixed += w[i];
+        if (p.style.sizing != PanelSizing::spring) fixed += w[i];
     }
     const int gaps = panels_.empty() ? 0 : GAP * int(panels_.size() - 1);
     const int left = width() - fixed - gaps;
     int x = 0;
     for (size_t i = 0; i < panels_.size(); ++i) {
         auto& p = panels_[i];
-        if (p.spec.sizing == PanelSizing::spring) w[i] = std::max(p.spec.min_width_px, springs ? left / springs : 0);
+        if (p.style.sizing == PanelSizing::spring) w[i] = std::max(p.style.min_width_px, springs ? left / springs : 0);
         p.label->setGeometry(x, 2, w[i], std::max(1, height() - 2));
         x += w[i] + GAP;
     }

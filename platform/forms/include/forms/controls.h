@@ -270,7 +270,7 @@ enum class PanelKind { text, date, time };
 enum class Bevel { none, inset, raised };
 enum class PanelSizing { none, spring, contents };
 
-struct PanelSpec {
+struct PanelStyle {
     PanelKind kind = PanelKind::text;
     Qt::Alignment alignment = Qt::AlignLeft;
     Bevel bevel = Bevel::inset;
@@ -284,7 +284,7 @@ struct PanelSpec {
 class StatusBar : public QWidget {
 public:
     StatusBar(QWidget* parent, int height_px);
-    void add_panel(const PanelSpec& spec);
+    void add_panel(const PanelStyle& style);
     int count() const { return int(panels_.size()); }
     // Text of panel n (1-based); an n out of range reads "" and writes nothing.
     QString text(int n) const;
@@ -300,7 +300,7 @@ private:
     void relayout();
     void tick();
     struct Panel {
-        PanelSpec spec;
+        PanelStyle style;
         QLabel* label;
     };
     std::vector<Panel> panels_;
