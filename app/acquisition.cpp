@@ -1,5 +1,6 @@
 #include "acquisition.h"
 
+#include "capture.h"
 #include "graph_form.h"
 #include "main_form.h"
 #include "model.h"
@@ -7,7 +8,9 @@
 
 namespace vantelo {
 
-void acq_tick() {}
+void acq_tick() {
+    if (model.scroll_mode_on != 1) acq_tick_triggered();
+}
 void graph_redraw() {}
 void grid_draw() {}
 

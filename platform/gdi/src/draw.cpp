@@ -1,6 +1,6 @@
 // Lines, rectangles, regions, arcs and text on image, printer and recording
-// contexts. Image contexts paint one-pixel lines, regions and one-pixel
-// rectangles themselves, pixel for pixel; the rest goes through QPainter.
+// contexts. Image contexts paint lines, regions and one-pixel rectangles
+// themselves, pixel for pixel; the rest goes through QPainter.
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainterPath>
@@ -21,6 +21,25 @@ void note(HDC dc, const char *routine, std::initializer_list<int64_t> args, int6
     if (!recording) return;
     Call &c = record(dc, routine, args, result);
     fill_state(c, dc);
+}
+
+// The image's pixels; detaches an image that is shared, and looks up its
+// geometry again only when the pixels or the format changed.
+raster::Surface pixels(Context &c) {
+    QImage &image = *c.image;
+    uint32_t *bits = reinterpret_cast<uint32_t *>(image.bits());
+    const QImage::Format format = image.format();
+    if (bits != c.surface_bits || image.data_ptr() != c.surface_data || format != c.surface_format) {
+        const raster::Surface s = raster::surface(image);
+        c.surface_bits = s.bits;
+        c.surface_data = image.data_ptr();
+        c.surface_format = format;
+        c.surface_stride = s.stride;
+        c.surface_width = s.width;
+        c.surface_height = s.height;
+        return s;
+    }
+    return raster::Surface{bits, c.surface_stride, c.surface_width, c.surface_height};
 }
 
 const PenData &pen_of(const Context &c) { return Table::get().find(c.pen, Kind::Pen)->pen; }
@@ -44,7 +63,9 @@ struct Paint {
 
 QPen qpen(const PenData &pd) {
     QPen q(to_qcolor(pd.colour));
-    q.setWidth(pd.width);
+    // One-pixel pens are cosmetic: one device pixel whatever the scale, and
+    // far quicker for Qt to draw than a one-unit geometric stroke.
+    q.setWidth(pd.width <= 1 ? 0 : pd.width);
     if (pd.width <= 1) {
         q.setCapStyle(Qt::FlatCap);
         switch (pd.style) {
@@ -85,44 +106,60 @@ std::optional<QFont> font_of(Context &c) {
 
 enum class Shape { Arc, Pie, Chord };
 
-BOOL shape(HDC dc, Shape kind, const char *name, int32_t l, int32_t t, int32_t r, int32_t b, int32_t xs,
-           int32_t ys, int32_t xe, int32_t ye) {
+BOOL shape(HDC dc, Shape kind, const char *name, int32_t left, int32_t top, int32_t right, int32_t bottom,
+           int32_t xs, int32_t ys, int32_t xe, int32_t ye) {
     Context *c = Table::get().dc(dc);
     BOOL ok = c ? 1 : 0;
-    if (c) {
-        Paint paint(*c);
-        if (l > r) std::swap(l, r);
-        if (t > b) std::swap(t, b);
-        const double rx = (static_cast<double>(r) - l - 1) / 2, ry = (static_cast<double>(b) - t - 1) / 2;
-        if (c->type == DcType::Printer && !paint.p) ok = 0;
-        if (paint.p && rx > 0 && ry > 0) {
-            const double cx = (static_cast<double>(l) + r) / 2, cy = (static_cast<double>(t) + b) / 2;
-            // Where each radial meets the ellipse, as the ellipse's own angle.
-            auto angle = [&](int32_t x, int32_t y) {
-                const double ux = (x - cx) / rx, uy = (cy - y) / ry;
-                return (ux == 0 && uy == 0) ? 0.0 : std::atan2(uy, ux) * 180.0 / M_PI;
-            };
-            const double start = angle(xs, ys);
-            double span = angle(xe, ye) - start;
-            while (span <= 0) span += 360.0;  // counter-clockwise; equal radials: the whole ellipse
-            const QRectF box(l + 0.5, t + 0.5, 2 * rx, 2 * ry);
-            QPainterPath path;
-            if (kind == Shape::Pie) {
-                path.moveTo(box.center());
-                path.arcTo(box, start, span);
-                path.closeSubpath();
-            } else {
-                path.arcMoveTo(box, start);
-                path.arcTo(box, start, span);
-                if (kind == Shape::Chord) path.closeSubpath();
+    if (c && c->type != DcType::Record) {
+        const double l = std::min(left, right), r = std::max(left, right);
+        const double t = std::min(top, bottom), b = std::max(top, bottom);
+        const double rx = (r - l - 1) / 2, ry = (b - t - 1) / 2;
+        const double cx = (l + r) / 2, cy = (t + b) / 2;
+        // Where each radial meets the ellipse, as the ellipse's own angle.
+        auto angle = [&](int32_t x, int32_t y) {
+            const double ux = (x - cx) / rx, uy = (cy - y) / ry;
+            return (ux == 0 && uy == 0) ? 0.0 : std::atan2(uy, ux);
+        };
+        const double start = rx > 0 && ry > 0 ? angle(xs, ys) : 0;
+        double span = rx > 0 && ry > 0 ? angle(xe, ye) - start : 0;
+        while (span <= 0) span += 2 * M_PI;  // counter-clockwise; equal radials: the whole ellipse
+        const PenData &pd = pen_of(*c);
+        const BrushData &bd = brush_of(*c);
+        if (c->type == DcType::Image) {
+            if (rx > 0 && ry > 0) {
+                const raster::Surface s = pixels(*c);
+                const raster::Ellipse e{cx, cy, rx, ry};
+                const auto part = kind == Shape::Arc   ? raster::EllipsePart::Arc
+                                  : kind == Shape::Pie ? raster::EllipsePart::Pie
+                                                       : raster::EllipsePart::Chord;
+                if (bd.style != BS_NULL) raster::fill_ellipse_part(s, e, part, start, span, to_qrgb(bd.colour));
+                raster::stroke_ellipse_part(s, e, part, start, span, pd.width, to_qrgb(pd.colour),
+                                            raster::pattern_for(pd.style));
             }
-            const PenData &pd = pen_of(*c);
-            paint.p->setPen(qpen(pd));
-            paint.p->setBrush(kind == Shape::Arc ? QBrush(Qt::NoBrush) : qbrush(brush_of(*c)));
-            paint.p->drawPath(path);
+        } else if (c->painter) {
+            if (rx > 0 && ry > 0) {
+                const double deg = 180.0 / M_PI;
+                const QRectF box(l + 0.5, t + 0.5, 2 * rx, 2 * ry);
+                QPainterPath path;
+                if (kind == Shape::Pie) {
+                    path.moveTo(box.center());
+                    path.arcTo(box, start * deg, span * deg);
+                    path.closeSubpath();
+                } else {
+                    path.arcMoveTo(box, start * deg);
+                    path.arcTo(box, start * deg, span * deg);
+                    if (kind == Shape::Chord) path.closeSubpath();
+                }
+                QPainter &p = *c->painter;
+                p.setPen(qpen(pd));
+                p.setBrush(kind == Shape::Arc ? QBrush(Qt::NoBrush) : qbrush(bd));
+                p.drawPath(path);
+            }
+        } else {
+            ok = 0;  // a printer without an open document
         }
     }
-    note(dc, name, {l, t, r, b, xs, ys, xe, ye}, ok);
+    note(dc, name, {left, top, right, bottom, xs, ys, xe, ye}, ok);
     return ok;
 }
 
@@ -152,8 +189,11 @@ BOOL LineTo(HDC dc, int32_t x, int32_t y) {
         const PenData &pd = pen_of(*c);
         const POINT from = c->position;
         if (c->type == DcType::Image && pd.width <= 1) {
-            raster::line(raster::surface(*c->image), from.x, from.y, x, y, to_qrgb(pd.colour),
-                         raster::pattern_for(pd.style), c->style_phase);
+            if (x != from.x || y != from.y)
+                raster::line(pixels(*c), from.x, from.y, x, y, to_qrgb(pd.colour),
+                             raster::pattern_for(pd.style), c->style_phase);
+        } else if (c->type == DcType::Image) {
+            raster::wide_line(pixels(*c), from.x, from.y, x, y, pd.width, to_qrgb(pd.colour));
         } else if (c->type != DcType::Record) {
             Paint paint(*c);
             if (paint.p) {
@@ -184,7 +224,7 @@ BOOL Rectangle(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom)
         const PenData &pd = pen_of(*c);
         const BrushData &bd = brush_of(*c);
         if (c->type == DcType::Image && pd.width <= 1) {
-            const raster::Surface s = raster::surface(*c->image);
+            const raster::Surface s = pixels(*c);
             const uint32_t pen = to_qrgb(pd.colour);
             if (r - l <= 2 || b - t <= 2) {
                 raster::fill_rect(s, l, t, r, b, pen);  // all outline
@@ -225,7 +265,7 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
     if (ok && br->brush.style != BS_NULL) {
         const std::vector<POINT> &pts = rg->region->points;
         if (c->type == DcType::Image) {
-            raster::fill_polygon(raster::surface(*c->image), pts, rg->region->mode, to_qrgb(br->brush.colour));
+            raster::fill_polygon(pixels(*c), pts, rg->region->mode, to_qrgb(br->brush.colour));
         } else if (c->type == DcType::Printer) {
             Paint paint(*c);
             if (paint.p) {

@@ -10,10 +10,7 @@ constexpr uint32_t kMaxSlots = 0x10000;
 constexpr uint16_t kMaxGeneration = 0x7FFF;  // keeps handles positive
 }  // namespace
 
-Table &Table::get() {
-    static Table table;
-    return table;
-}
+Table *const Table::instance_ = new Table;
 
 Table::Table() {
     objects_.reserve(4096);

@@ -56,6 +56,11 @@ enum class DcType : uint8_t { Image, Printer, Record };
 struct Context {
     DcType type = DcType::Image;
     QImage *image = nullptr;
+    // The image's pixels as last seen, with what identifies them.
+    uint32_t *surface_bits = nullptr;
+    const void *surface_data = nullptr;
+    QImage::Format surface_format = QImage::Format_Invalid;
+    int64_t surface_stride = 0, surface_width = 0, surface_height = 0;
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QPainter> painter;  // printer contexts while a document is open
     std::string pdf_path;               // printer contexts writing a PDF file
@@ -90,7 +95,7 @@ struct Object {
 
 class Table {
 public:
-    static Table &get();
+    static Table &get() { return *instance_; }
 
     // The live object behind a handle of the given kind, or nullptr.
     Object *find(int32_t handle, Kind kind) {
@@ -125,6 +130,9 @@ public:
 
 private:
     Table();
+    // Never destroyed: contexts a program leaves open at exit are not torn
+    // down after the application object is gone.
+    static Table *const instance_;
     std::vector<Object> objects_;
     std::vector<uint32_t> free_;  // FIFO of freed slots
     std::size_t free_head_ = 0;

@@ -203,6 +203,16 @@ TEST(ImageArcs, CounterClockwiseFromStartRadialToEndRadial) {
         EXPECT_FALSE(c.painted(36, 15));     // right edge of the box left out
         EXPECT_FALSE(c.painted(6, 6));       // the box's corner lies outside the ellipse
     }
+    // Chord from the upper right to the lower left: the upper-left half.
+    {
+        Canvas c(41, 41);
+        gdi::SelectObject(c.dc, red);
+        gdi::Chord(c.dc, 0, 0, 41, 41, 41, 0, 0, 41);
+        EXPECT_EQ(c.at(12, 12), 0x0000FFu);
+        EXPECT_EQ(c.at(5, 20), 0x0000FFu);
+        EXPECT_FALSE(c.painted(28, 28));
+        EXPECT_FALSE(c.painted(35, 20));
+    }
     // Arc from the right to the left: only the upper half, no fill.
     {
         Canvas c(41, 41);
@@ -212,6 +222,26 @@ TEST(ImageArcs, CounterClockwiseFromStartRadialToEndRadial) {
         EXPECT_FALSE(c.painted(20, 20));
     }
     gdi::DeleteObject(red);
+}
+
+TEST(ImageFormats, OtherFormatsAreConvertedAndAFormatChangedBehindTheContextIsNotWrittenPast) {
+    QImage indexed(8, 8, QImage::Format_Grayscale8);
+    indexed.fill(0);
+    const gdi::HDC dc = gdi::create_image_dc(&indexed);
+    ASSERT_NE(dc, 0);
+    EXPECT_EQ(indexed.format(), QImage::Format_RGB32);
+    gdi::MoveToEx(dc, 0, 0, nullptr);
+    EXPECT_EQ(gdi::LineTo(dc, 8, 8), 1);
+    EXPECT_EQ(indexed.pixel(3, 3), 0xFF000000u);
+
+    // The owner swaps in an image of narrower pixels: drawing writes nothing into it.
+    indexed = QImage(8, 8, QImage::Format_Grayscale8);
+    indexed.fill(200);
+    gdi::MoveToEx(dc, 0, 7, nullptr);
+    gdi::LineTo(dc, 8, 7);
+    gdi::Rectangle(dc, 0, 0, 8, 8);
+    EXPECT_EQ(qGray(indexed.pixel(7, 7)), 200);
+    gdi::DeleteDC(dc);
 }
 
 }  // namespace
