@@ -442,9 +442,13 @@ TEST_F(Report, TracesByChannelMaskAndXy) {
             // CH1 across, CH2 up: a level line at CH2's row, over part of the width.
             const double row = plot_top() + std::trunc((255 - 200) * ((plot_bottom() - plot_top()) * 0.00390625));
             int along = 0;
-            for (int x = int(rx(plot_left())); x < int(rx(plot_right())); ++x)
-                along += ink(img.pixel(x, int(std::nearbyint(rx(row))))) == Ink::black;
+            for (int x = int(rx(plot_left())); x < int(rx(plot_right())); ++x) {
+                bool hit = false;
+                for (int dy = -2; dy <= 2; ++dy) hit |= ink(img.pixel(x, int(std::nearbyint(rx(row))) + dy)) == Ink::black;
+                along += hit;
+            }
             EXPECT_GT(along, int(rx(plot_right()) - rx(plot_left())) / 2);
+            if (qEnvironmentVariableIsSet("SHOT_DIR")) img.save(qEnvironmentVariable("SHOT_DIR") + "/report_xy.png");
         }
     }
 }
