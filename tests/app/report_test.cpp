@@ -481,7 +481,6 @@ TEST_F(Report, FullReportThroughTheCupsDefaultPrinter) {
     const std::optional<QString> folder = cups_pdf_folder();
     ASSERT_TRUE(folder) << "cups-pdf has no output folder set";
     QDir out(*folder);
-    const QStringList before = out.entryList({"*.pdf"}, QDir::Files);
 
     // Both channels, CH2 a level line in the plot's upper half; cursors right
     // of the text lines.
@@ -489,10 +488,6 @@ TEST_F(Report, FullReportThroughTheCupsDefaultPrinter) {
     model.ch2_display.fill(200);
     place_cursors(45 + 0.77f * 530, 100, 45 + 0.9f * 530, 150);
     readouts("T= 20.0sec", "Vpp= 1.25V", "f= 0.05000Hz");
-    print();
-    EXPECT_EQ(lines_.size(), 5u);  // b, c, d, e and g
-    EXPECT_EQ(cursor_pens_, 2);
-    EXPECT_FALSE(main_form->Timer1->enabled());
 
     // The queue turns the page into PostScript and back, so its texts are no
     // longer extractable: the report is known by its CH2 trace, a magenta
@@ -505,23 +500,35 @@ TEST_F(Report, FullReportThroughTheCupsDefaultPrinter) {
         }
         return -1;
     };
-    QElapsedTimer clock;
-    clock.start();
+    // Another program's test watching the same folder may take our page away,
+    // so a page that does not turn up is printed again, up to three times.
     QImage page;
     QString found;
-    while (found.isEmpty() && clock.elapsed() < 90000) {
-        for (const QString& f : out.entryList({"*.pdf"}, QDir::Files)) {
-            if (before.contains(f) || !run("pdfinfo", {out.filePath(f)}).contains("Quorvex 220")) continue;
-            QTemporaryDir png_dir;
-            run("pdftoppm", {"-r", "50", "-png", "-singlefile", out.filePath(f), png_dir.filePath("page")});
-            const QImage img = QImage(png_dir.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
-            if (!img.isNull() && magenta_row(img) >= 0) {
+    for (int attempt = 0; attempt < 3 && found.isEmpty(); ++attempt) {
+        QStringList seen = out.entryList({"*.pdf"}, QDir::Files);
+        print();
+        EXPECT_EQ(lines_.size(), 5u);  // b, c, d, e and g
+        EXPECT_EQ(cursor_pens_ - 2 * attempt, 2);
+        EXPECT_FALSE(main_form->Timer1->enabled());
+        QElapsedTimer clock;
+        clock.start();
+        while (found.isEmpty() && clock.elapsed() < 30000) {
+            for (const QString& f : out.entryList({"*.pdf"}, QDir::Files)) {
+                if (seen.contains(f) || !run("pdfinfo", {out.filePath(f)}).contains("Quorvex 220")) continue;
+                QTemporaryDir png_dir;
+                run("pdftoppm", {"-r", "50", "-png", "-singlefile", out.filePath(f), png_dir.filePath("page")});
+                const QImage img = QImage(png_dir.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+                if (img.isNull()) continue;  // still being written
+                if (magenta_row(img) < 0) {
+                    seen << f;  // someone else's page
+                    continue;
+                }
                 found = out.filePath(f);
                 page = img;
                 break;
             }
+            if (found.isEmpty()) QThread::msleep(200);
         }
-        if (found.isEmpty()) QThread::msleep(200);
     }
     ASSERT_FALSE(found.isEmpty()) << "no report from " << name.toStdString() << " in " << folder->toStdString();
     // CH2 at 55/256 of the plot down: about 27 % of the printable height.
