@@ -73,7 +73,9 @@ bool real_help(const HelpRequest& r) {
     QFile file(r.file);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QString text = QString::fromUtf8(file.readAll());
-    auto* viewer = new QTextBrowser;
+    // A window of its own, owned by the window that asked for it.
+    auto* viewer = new QTextBrowser(r.owner);
+    viewer->setWindowFlag(Qt::Window);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->setWindowTitle(r.file);
     if (Qt::mightBeRichText(text))
