@@ -23,26 +23,26 @@ void note(HDC dc, const char *routine, std::initializer_list<int64_t> args, int6
     fill_state(c, dc);
 }
 
-// The image's pixels; detaches an image that is shared, and looks up its
-// geometry again only when the pixels or the format changed.
+// The image's pixels. While the image keeps the same unshared data and
+// format the geometry found before stands; otherwise the pixels are looked up
+// again, which also detaches an image that is shared or read-only.
 raster::Surface pixels(Context &c) {
     QImage &image = *c.image;
-    uint32_t *bits = reinterpret_cast<uint32_t *>(image.bits());
-    const QImage::Format format = image.format();
-    if (bits != c.surface_bits || image.data_ptr() != c.surface_data || format != c.surface_format) {
+    if (image.data_ptr() != c.surface_data || !image.isDetached() || image.format() != c.surface_format) {
+        image.bits();  // detach
         const raster::Surface s = raster::surface(image);
         c.surface_bits = s.bits;
         c.surface_data = image.data_ptr();
-        c.surface_format = format;
+        c.surface_format = image.format();
         c.surface_stride = s.stride;
         c.surface_width = s.width;
         c.surface_height = s.height;
         return s;
     }
-    return raster::Surface{bits, c.surface_stride, c.surface_width, c.surface_height};
+    return raster::Surface{c.surface_bits, c.surface_stride, c.surface_width, c.surface_height};
 }
 
-const PenData &pen_of(const Context &c) { return Table::get().find(c.pen, Kind::Pen)->pen; }
+const PenData &pen_of(const Context &c) { return c.pen_data; }
 const BrushData &brush_of(const Context &c) { return Table::get().find(c.brush, Kind::Brush)->brush; }
 
 // A painter for the call: a fresh one on an image, the job's on a printer;

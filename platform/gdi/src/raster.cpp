@@ -10,7 +10,13 @@ namespace {
 // Horizontal or vertical run of n pixels from `start`, `step` apart in memory.
 inline void run(uint32_t *start, int64_t step, int64_t n, uint32_t colour, Pattern pattern, uint32_t p) {
     if (pattern.period == 1) {
-        for (int64_t i = 0; i < n; ++i) start[i * step] = colour;
+        if (step == 1) {
+            std::fill_n(start, n, colour);
+        } else if (step == -1) {
+            std::fill_n(start - (n - 1), n, colour);
+        } else {
+            for (int64_t i = 0; i < n; ++i) start[i * step] = colour;
+        }
         return;
     }
     for (int64_t i = 0; i < n; ++i) {
@@ -42,6 +48,10 @@ void line(const Surface &s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint
         y1 < s.height) {
         // The whole segment lies on the surface: no clipping.
         const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -s.stride : s.stride;
+        if (minor_delta == 0) {
+            run(s.bits + y0 * s.stride + x0, x_major ? sx : sy, n, colour, pattern, start_phase);
+            return;
+        }
         const int64_t major_step = x_major ? sx : sy, minor_step = x_major ? sy : sx;
         uint32_t *at = s.bits + y0 * s.stride + x0;
         int64_t r = n - two_n;  // kept below zero; a step on the minor axis when it reaches it

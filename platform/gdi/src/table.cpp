@@ -86,6 +86,7 @@ void init_context(Context &c) {
     c.pen = t.stock_pen();
     c.brush = t.stock_brush();
     c.font = t.stock_font();
+    c.pen_data = t.find(c.pen, Kind::Pen)->pen;
     for (int32_t h : {c.pen, c.brush, c.font}) t.find_any(h)->selected++;
 }
 
@@ -252,6 +253,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
                 if (Object *old = t.find_any(previous)) old->selected--;
                 o->selected++;
                 *slot = object;
+                if (o->kind == Kind::Pen) c->pen_data = o->pen;
             }
         }
     }

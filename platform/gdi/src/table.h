@@ -73,6 +73,7 @@ struct Context {
     HPEN pen = 0;
     HBRUSH brush = 0;
     HFONT font = 0;
+    PenData pen_data;  // a copy of the selected pen (pens do not change)
     POINT position{0, 0};
     uint32_t style_phase = 0;  // position in a styled pen's pattern, reset by MoveToEx
 
