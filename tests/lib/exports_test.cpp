@@ -78,6 +78,6 @@ TEST(Exports, OnlyTheRoutineNamesAreExported) {
     ASSERT_EQ(all.size(), 36u);
     for (const std::string& name : exported)
         EXPECT_TRUE(all.count(name)) << "exported but not a routine: " << name;
-    for (const std::string& name : CARD_AND_BUFFERS)
+    for (const std::string& name : all)
         EXPECT_TRUE(exported.count(name)) << "not exported: " << name;
 }

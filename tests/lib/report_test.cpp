@@ -368,32 +368,60 @@ TEST_F(Printer, ReportGoesThroughTheDefaultCupsQueue) {
 
     const int32_t dc = print_open();
     ASSERT_NE(dc, 0);
-    EXPECT_GT(get_print_width(dc), 1000);
+    const int32_t w = get_print_width(dc), h = get_print_height(dc);
+    EXPECT_GT(w, 1000);
     print_report_page(dc);
+    // Other programs may print on the same queue: this page carries a green
+    // square at a place of its own, inside the plot's top band.
+    const int across = 100 + static_cast<int>(QCoreApplication::applicationPid() % 700);
+    const gdi::POINT square[4] = {{w * across / 1000, h * 165 / 1000},
+                                  {w * across / 1000, h * 195 / 1000},
+                                  {w * (across + 30) / 1000, h * 195 / 1000},
+                                  {w * (across + 30) / 1000, h * 165 / 1000}};
+    const gdi::HRGN region = gdi::CreatePolygonRgn(square, 4, gdi::ALTERNATE);
+    const gdi::HBRUSH green = gdi::CreateSolidBrush(0x00FF00);
+    gdi::FillRgn(dc, region, green);
+    gdi::DeleteObject(green);
+    gdi::DeleteObject(region);
     print_close(dc);
 
     // The queue turns the page into PostScript and back, so its texts are no
-    // longer extractable: the page is known by its title and its legend bars.
+    // longer extractable: the page is known by its title, the square and the legend bars.
+    auto render = [](const QString &pdf, QTemporaryDir &dir) {
+        const QString png = dir.filePath("page");
+        run("pdftoppm", {"-r", "50", "-png", "-singlefile", pdf, png});
+        return QImage(png + ".png");
+    };
+    // Near a place across and down on the page (printer margins vary).
+    auto at = [](const QImage &page, double a, double b) {
+        return page.pixelColor(int(page.width() * a / 1000), int(page.height() * b / 1000));
+    };
+    auto is_green = [](const QColor &c) { return c.green() > 180 && c.red() < 90 && c.blue() < 90; };
     QElapsedTimer clock;
     clock.start();
     QString found;
+    QImage page;
+    QStringList seen = before;
     while (found.isEmpty() && clock.elapsed() < 60000) {
-        for (const QString &f : out.entryList({"*.pdf"}, QDir::Files))
-            if (!before.contains(f) && run("pdfinfo", {out.filePath(f)}).contains("Quorvex 220")) found = out.filePath(f);
+        for (const QString &f : out.entryList({"*.pdf"}, QDir::Files)) {
+            if (seen.contains(f) || !run("pdfinfo", {out.filePath(f)}).contains("Quorvex 220")) continue;
+            QTemporaryDir dir;
+            const QImage candidate = render(out.filePath(f), dir);
+            if (candidate.isNull()) continue;  // still being written
+            seen << f;
+            if (is_green(at(candidate, across + 15, 180))) {
+                found = out.filePath(f);
+                page = candidate;
+            }
+        }
         if (found.isEmpty()) QThread::msleep(200);
     }
-    ASSERT_FALSE(found.isEmpty()) << "no new page in " << folder->toStdString();
-    QTemporaryDir png_dir;
-    const QString png = png_dir.filePath("page");
-    run("pdftoppm", {"-r", "50", "-png", "-singlefile", found, png});
-    const QImage page(png + ".png");
-    ASSERT_FALSE(page.isNull());
-    // Near 245 and 625 across, 721 down on the page (printer margins vary).
-    auto at = [&](double a, double b) { return page.pixelColor(int(page.width() * a / 1000), int(page.height() * b / 1000)); };
-    EXPECT_LT(at(245, 721).lightness(), 60);
-    EXPECT_GT(at(625, 721).red(), 180);
-    EXPECT_LT(at(625, 721).green(), 80);
-    EXPECT_EQ(at(400, 721), Qt::white);
+    ASSERT_FALSE(found.isEmpty()) << "no new page of this test in " << folder->toStdString();
+    EXPECT_FALSE(is_green(at(page, across + 60, 180)));
+    EXPECT_LT(at(page, 245, 721).lightness(), 60);
+    EXPECT_GT(at(page, 625, 721).red(), 180);
+    EXPECT_LT(at(page, 625, 721).green(), 80);
+    EXPECT_EQ(at(page, 400, 721), Qt::white);
     QFile::remove(found);
 }
 

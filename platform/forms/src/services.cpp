@@ -55,10 +55,16 @@ MsgAnswer real_message_box(const MessageRequest& r) {
     }
 }
 
+// The program's dialogs ask no overwrite question on save, and the open
+// dialog takes a name that does not exist yet (the caller reports it).
 QString real_file_dialog(const FileRequest& r) {
-    const QString f = qt_filter(r.filter);
-    if (r.save) return QFileDialog::getSaveFileName(r.owner, r.title, r.file_name, f);
-    return QFileDialog::getOpenFileName(r.owner, r.title, r.file_name, f);
+    QFileDialog dialog(r.owner, r.title, r.file_name, qt_filter(r.filter));
+    dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 // A plain viewer window showing the help file's text; the file's own format
@@ -67,7 +73,9 @@ bool real_help(const HelpRequest& r) {
     QFile file(r.file);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QString text = QString::fromUtf8(file.readAll());
-    auto* viewer = new QTextBrowser;
+    // A window of its own, owned by the window that asked for it.
+    auto* viewer = new QTextBrowser(r.owner);
+    viewer->setWindowFlag(Qt::Window);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->setWindowTitle(r.file);
     if (Qt::mightBeRichText(text))
@@ -94,9 +102,12 @@ QString qt_filter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << parts[i] + QStringLiteral(" (") + patterns + QStringLiteral(")");
+        // "*.*" means every file, as it does in the filters these strings are
+        // written for; here it would leave out names without a dot.
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+        out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
     }
     return out.join(QStringLiteral(";;"));
 }

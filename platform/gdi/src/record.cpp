@@ -37,29 +37,29 @@ namespace gdi {
 
 using namespace detail;
 
-Recorder::Recorder() { recording = new Journal; }
+Recorder::Recorder() : journal_(new Journal), outer_(recording) { recording = journal_; }
 
 Recorder::~Recorder() {
-    delete recording;
-    recording = nullptr;
+    recording = outer_;
+    delete journal_;
 }
 
-const std::vector<Call> &Recorder::calls() const { return recording->calls; }
+const std::vector<Call> &Recorder::calls() const { return journal_->calls; }
 
 std::vector<Call> Recorder::calls_on(HDC dc) const {
     std::vector<Call> out;
-    for (const Call &c : recording->calls)
+    for (const Call &c : journal_->calls)
         if (c.dc == dc) out.push_back(c);
     return out;
 }
 
 std::vector<std::string> Recorder::describe_all() const {
     std::vector<std::string> out;
-    for (const Call &c : recording->calls) out.push_back(describe(c));
+    for (const Call &c : journal_->calls) out.push_back(describe(c));
     return out;
 }
 
-void Recorder::clear() { recording->calls.clear(); }
+void Recorder::clear() { journal_->calls.clear(); }
 
 std::string describe(const Call &call) {
     std::string s = call.routine + "(";

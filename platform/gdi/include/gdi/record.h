@@ -13,6 +13,10 @@
 
 namespace gdi {
 
+namespace detail {
+struct Journal;
+}
+
 struct PenState {
     HPEN handle = 0;
     int32_t style = 0;
@@ -54,7 +58,7 @@ std::string describe(const Call &call);
 
 class Recorder {
 public:
-    Recorder();  // only one at a time
+    Recorder();  // while a Recorder lives, an enclosing one receives nothing
     ~Recorder();
     Recorder(const Recorder &) = delete;
     Recorder &operator=(const Recorder &) = delete;
@@ -63,6 +67,10 @@ public:
     std::vector<Call> calls_on(HDC dc) const;           // calls made on one context
     std::vector<std::string> describe_all() const;      // describe() of every call
     void clear();
+
+private:
+    detail::Journal *journal_;
+    detail::Journal *outer_;
 };
 
 // Pens, brushes, regions and fonts made and not yet released (the contexts'

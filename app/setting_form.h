@@ -1,0 +1,36 @@
+// The card address dialog: the sixteen base addresses, each beside its
+// jumper settings, with OK and Cancel.
+#pragma once
+
+#include <array>
+
+#include <forms/forms.h>
+
+class QGroupBox;
+
+namespace vantelo {
+
+class SettingForm : public forms::Form {
+public:
+    SettingForm();
+
+    // Captioned frame holding the options and the jumper labels.
+    QGroupBox* Frame1;
+    // 0..63: the jumper texts, 4 × row + jumper; 64..67: "1-2".."7-8"; 68: "JP1".
+    std::array<forms::Label*, 69> Label1;
+    // Row i: base address 640 + 8 × i.
+    std::array<forms::OptionButton*, 16> Option1;
+    forms::CommandButton* SSCommand1;  // OK
+    forms::CommandButton* SSCommand2;  // Cancel
+};
+
+// The dialog while it is open; nullptr otherwise. Each opening makes a fresh
+// window, as an unloaded dialog keeps nothing of its last showing.
+extern SettingForm* setting_form;
+
+// The address caption of option row i: "280H" .. "2F8H".
+QString address_caption(int row);
+// The jumper text of row i, jumper j (0 "1-2" .. 3 "7-8"): "OPEN" for a set bit.
+QString jumper_caption(int row, int jumper);
+
+}  // namespace vantelo

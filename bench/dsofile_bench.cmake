@@ -1,0 +1,1 @@
+quorvex_add_bench(dsofile_bench vantelo_core)
