@@ -109,6 +109,8 @@ protected:
         main_form->load();
         main_form->Timer2->set_enabled(false);
         QApplication::processEvents();  // the windows' own first events
+        // A late resize from the platform, handled in a yield, would add a redraw.
+        wiring.graph_resize = [] {};
         model.controls_live = 1;
         ASSERT_TRUE(brenlik::override_routine("scroll_mode_port_init", &fake_port_init));
         ASSERT_TRUE(brenlik::override_routine("scroll_mode_data_in_ch1", &fake_ch1));

@@ -196,6 +196,8 @@ void set_distinct_state() {
     write_controls();
     m.settings_live = 1;
     m.controls_live = 1;
+    // As every redraw leaves it (the load redraws too).
+    m.graph_area.point_sampling = m.point_sampling_divisor;
 }
 
 TEST_F(GraphFiles, SaveThenLoadGivesBackEverySettingAndBuffer) {

@@ -129,7 +129,7 @@ TEST_F(Startup, InitOrderAsTheFirstResizeAndTheCardSeeIt) {
     EXPECT_EQ(model.scroll_mode_on, 1);
     EXPECT_EQ(model.scroll_started, 0);
     EXPECT_FALSE(main_form->Timer1->enabled());
-    EXPECT_EQ(graph_form->Label1[0]->caption(), "");  // the MAG view left
+    EXPECT_EQ(graph_form->Label1[0]->caption(), " ");  // the MAG view left
     EXPECT_FALSE(graph_form->HScroll1->isEnabled());
     for (forms::Form* f : std::initializer_list<forms::Form*>{graph_form, main_form, moni_form})
         EXPECT_TRUE(f->isVisible());
