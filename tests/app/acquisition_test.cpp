@@ -109,8 +109,11 @@ protected:
         main_form->load();
         main_form->Timer2->set_enabled(false);
         QApplication::processEvents();  // the windows' own first events
-        // A late resize from the platform, handled in a yield, would add a redraw.
+        // A late resize or a pointer move from the platform, handled in a
+        // yield, would add a redraw.
         wiring.graph_resize = [] {};
+        wiring.cursor_pair_track = [](int16_t, float, float) {};
+        wiring.cursor_trace_track = [](int16_t, float, float) {};
         model.controls_live = 1;
         ASSERT_TRUE(brenlik::override_routine("scroll_mode_port_init", &fake_port_init));
         ASSERT_TRUE(brenlik::override_routine("scroll_mode_data_in_ch1", &fake_ch1));
@@ -136,6 +139,8 @@ TEST_F(Acquisition, FirstTickRebasesThenSlotsFollowTheClock) {
     model.scroll_started = 1;
     main_form->Command1->click();  // START: the next tick re-bases
     EXPECT_EQ(model.scroll_started, 0);
+    EXPECT_TRUE(main_form->Timer1->enabled());
+    main_form->Timer1->set_enabled(false);  // the ticks below are made by hand
     now = 1000.0;
     acq_tick();
     EXPECT_EQ(taken, 0);
@@ -162,6 +167,7 @@ TEST_F(Acquisition, FirstTickRebasesThenSlotsFollowTheClock) {
     // The toolbar's "start" re-bases too, and the buffers are left as they are.
     const int16_t last = model.ch1_display[1000];
     graph_form->Toolbar1->button(7)->click();
+    main_form->Timer1->set_enabled(false);
     now = 5000;
     acq_tick();
     EXPECT_EQ(taken, 4);
