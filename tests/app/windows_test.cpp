@@ -752,6 +752,17 @@ TEST_F(Windows, MouseOnTheGraphReachesBothCursorRoutines) {
     send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {200, 10});  // on the toolbar
     EXPECT_EQ(got, (std::vector<std::tuple<char, int, float, float>>{
                        {'p', 2, 180.f, 168.f}, {'t', 2, 180.f, 168.f}, {'p', 1, 100.f, 100.f}, {'t', 1, 100.f, 100.f}}));
+
+    // Nor over the bars, the sliders and the scroll bar, disabled ones included,
+    // and not by a drag that runs over them with the button held.
+    got.clear();
+    const QPoint mag_button = graph_form->Toolbar1->item_rect(9).center();
+    for (QPoint p : {QPoint(368, 150), QPoint(200, 248), QPoint(8, 40), QPoint(200, 270), QPoint(370, 10),
+                     mag_button}) {
+        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, p);
+        send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, p);
+    }
+    EXPECT_TRUE(got.empty()) << got.size() << " calls";
 }
 
 TEST_F(Windows, DataWindowShowsItsControlsWhereDesigned) {

@@ -341,6 +341,9 @@ Slider::Slider(QWidget* parent, int left, int top, int width, int height, int mi
     setInvertedAppearance(true);  // minimum at the top
     setInvertedControls(true);    // the Up key moves the thumb up
     setTracking(true);
+    // Presses and drags on the slider, enabled or not, are its own: none
+    // reaches the window under it.
+    setAttribute(Qt::WA_NoMousePropagation);
     place(this, left, top, width, height);
     connect(this, &QSlider::valueChanged, this, [this](int) {
         if (on_change) on_change();
@@ -357,6 +360,7 @@ HScrollBar::HScrollBar(QWidget* parent, int left, int top, int width, int height
     setValue(value);
     setSingleStep(small_step);
     setPageStep(large_step);
+    setAttribute(Qt::WA_NoMousePropagation);
     place(this, left, top, width, height);
     connect(this, &QScrollBar::valueChanged, this, [this](int) {
         if (on_change) on_change();
@@ -366,6 +370,8 @@ HScrollBar::HScrollBar(QWidget* parent, int left, int top, int width, int height
 // ---- Toolbar ----------------------------------------------------------------------------
 
 Toolbar::Toolbar(QWidget* parent, int height_px, QSize button_px) : QWidget(parent), button_px_(button_px) {
+    // Mouse events on the bar and its buttons (disabled ones included) stop here.
+    setAttribute(Qt::WA_NoMousePropagation);
     setAutoFillBackground(true);
     set_role_colour(this, QPalette::Window, palette().color(QPalette::Button));
     resize(parent ? parent->width() : 100, height_px);
@@ -415,6 +421,7 @@ void Toolbar::mousePressEvent(QMouseEvent* e) { e->accept(); }
 // ---- Status bar ---------------------------------------------------------------------------
 
 StatusBar::StatusBar(QWidget* parent, int height_px) : QWidget(parent) {
+    setAttribute(Qt::WA_NoMousePropagation);
     setAutoFillBackground(true);
     set_role_colour(this, QPalette::Window, palette().color(QPalette::Button));
     resize(parent ? parent->width() : 100, height_px);

@@ -423,7 +423,9 @@ TEST(Services, ReplaceableMessageBoxFileDialogClockAndEnd) {
     EXPECT_EQ(d.file_name, "/tmp/a.dso");
     d.show_open();
     EXPECT_EQ(d.file_name, "");  // cancelled
-    EXPECT_EQ(qt_filter(d.filter), "Data (*.dso) (*.dso);;All (*.*)");
+    // "*.*" is every file, also one without a dot in its name.
+    EXPECT_EQ(qt_filter(d.filter), "Data (*.dso) (*.dso);;All (*)");
+    EXPECT_EQ(qt_filter("all(*.*)|*.*|Text|*.txt;*.*"), "all(*.*) (*);;Text (*.txt *)");
     set_file_dialog_handler({});
 
     set_clock([] { return 86399.75; });
