@@ -14,6 +14,11 @@ namespace {
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
+// Reading stops here even when no line end has come: only the number at the
+// line's start counts, and a file without line ends (a device, a stray large
+// file under this name) must not fill the memory.
+constexpr size_t MAX_FIRST_LINE = size_t{1} << 20;
+
 }  // namespace
 
 IniReadResult ini_parse(std::string_view content, const std::string& path) {
@@ -59,7 +64,7 @@ IniReadResult ini_read_file(const std::string& path) {
         }
         if (n == 0) break;
         content.append(buf, static_cast<size_t>(n));
-        if (std::memchr(buf, '\n', static_cast<size_t>(n))) break;
+        if (std::memchr(buf, '\n', static_cast<size_t>(n)) || content.size() >= MAX_FIRST_LINE) break;
     }
     ::close(fd);
     return ini_parse(content, path);

@@ -32,7 +32,7 @@ struct IniReadResult {
 IniReadResult ini_parse(std::string_view content, const std::string& path);
 
 // Reads the file at path. The caller keeps its own value (640) for every
-// status but read.
+// status but read. A first line longer than 1 MiB is read only that far.
 IniReadResult ini_read_file(const std::string& path);
 
 // Writes value as the file's one line: a blank and the number (the minus sign

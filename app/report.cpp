@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -50,10 +51,12 @@ QString coupling_word(int16_t gnd, int16_t coupling) {
     return coupling == 0 ? QStringLiteral(" AC") : QStringLiteral(" DC");
 }
 
-// The time of day from the program's clock, in the system's short form.
+// The time of day from the program's clock, in the system's short form. The
+// single-precision clock reads 86400 in the day's last few milliseconds; that
+// is still the same day, so it is kept inside it.
 QString time_text() {
-    const double seconds = forms::time_of_day();
-    const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(seconds * 1000.0));
+    const double ms = std::clamp(double(forms::time_of_day()) * 1000.0, 0.0, 86'399'999.0);
+    const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
     return QLocale::system().toString(t, QLocale::ShortFormat);
 }
 

@@ -254,6 +254,17 @@ TEST_F(Report, TextLinesFollowTheirConditions) {
     }
 }
 
+// The clock is single precision: in the day's last milliseconds it reads 86400,
+// which is still today, not a time that cannot be shown.
+TEST_F(Report, TimeInTheDaysLastMillisecondsStaysInTheDay) {
+    forms::set_clock([] { return 86399.999; });
+    ASSERT_EQ(forms::time_of_day(), 86400.0f);
+    print();
+    ASSERT_GE(lines_.size(), 1u);
+    const std::string time = QLocale::system().toString(QTime(23, 59, 59, 999), QLocale::ShortFormat).toStdString();
+    EXPECT_NE(lines_[0].text.find("     TIME  =  " + time + "   "), std::string::npos) << lines_[0].text;
+}
+
 TEST_F(Report, LeavesScreenStateAsItWas) {
     place_cursors(100, 100, 161, 150);
     readouts("T= 20.0sec", "Vpp= 1.25V", "f= 0.05000Hz");

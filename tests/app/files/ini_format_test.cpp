@@ -82,6 +82,20 @@ TEST_F(IniFile, MissingAndUnreadableFilesAreToldApart) {
     EXPECT_EQ(folder.message, "Cannot read \"" + path + "\": Is a directory");
 }
 
+TEST_F(IniFile, AFileWithoutLineEndsIsReadOnlyAsFarAsItsNumberCanReach) {
+    // An endless device in the file's place: no line end ever comes.
+    fs::create_symlink("/dev/zero", path);
+    IniReadResult zeros = ini_read_file(path);
+    EXPECT_EQ(zeros.status, IniReadStatus::read);
+    EXPECT_EQ(zeros.value, 0);
+
+    fs::remove(path);
+    put(" 696" + std::string(3 << 20, 'x'));
+    IniReadResult long_line = ini_read_file(path);
+    EXPECT_EQ(long_line.status, IniReadStatus::read);
+    EXPECT_EQ(long_line.value, 696);
+}
+
 TEST_F(IniFile, WritesOneLineWithCrLfReplacingTheOldFile) {
     put(" 640\r\nsomething long that was there before\r\n");
     std::string error;
