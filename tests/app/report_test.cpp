@@ -25,6 +25,7 @@
 #include <gdi/gdi.h>
 #include <gdi/record.h>
 
+#include "support/app_state.h"
 #include "graph_form.h"
 #include "main_form.h"
 #include "model.h"
@@ -92,12 +93,7 @@ protected:
         model_reset();
         wiring_reset();
         create_main_windows();
-        model.card_base = DEFAULT_CARD_BASE;
-        model_start_values();
-        list_fill_all();
-        write_controls();
-        model.settings_live = 1;
-        model.controls_live = 1;
+        test_support::controls_as_after_startup();
         cursor_clear();
         // The screen geometry of a 600 x 400 graph surface.
         model.graph_area = graph_area{600, 400, 45, 25, 35, 45, 1};
