@@ -10,6 +10,7 @@
 
 #include <forms/services.h>
 
+#include "support/app_state.h"
 #include "brenlik_calls.h"
 #include "dsofile.h"
 #include "main_form.h"
@@ -37,12 +38,7 @@ void set_up_windows(const std::string& path) {
     wiring.acq_tick = [] {};
     brenlik::override_routine("port_init", &ignore_port_init);
     create_main_windows();
-    model.card_base = DEFAULT_CARD_BASE;
-    model_start_values();
-    list_fill_all();
-    write_controls();
-    model.settings_live = 1;
-    model.controls_live = 1;
+    test_support::controls_as_after_startup();
     model.div_px_x = 53.1;
     model.div_px_y = 1.0 / 3;
     for (int i = 0; i < BRENLIK_BUFFER_LEN; ++i) {

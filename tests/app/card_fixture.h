@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/app_state.h"
 #include "brenlik_calls.h"
 #include "graph_form.h"
 #include "ioport/ioport.h"
@@ -65,12 +66,7 @@ protected:
         // The controls written from the start values, both guards open, as
         // after the start-up timer.
         auto& m = vantelo::model;
-        m.card_base = vantelo::DEFAULT_CARD_BASE;
-        vantelo::model_start_values();
-        vantelo::list_fill_all();
-        vantelo::write_controls();
-        m.settings_live = 1;
-        m.controls_live = 1;
+        test_support::controls_as_after_startup();
         m.scroll_mode_on = 1;
         tap->starts = tap->trigger_strobes = 0;
         tap->controls.clear();

@@ -15,6 +15,7 @@
 
 #include <forms/services.h>
 
+#include "support/app_state.h"
 #include "brenlik_calls.h"
 #include "dso_format.h"
 #include "dsofile.h"
@@ -96,12 +97,7 @@ protected:
 
         // Running as after start-up: start values in the controls, guards
         // open, acquisition on.
-        model.card_base = DEFAULT_CARD_BASE;
-        model_start_values();
-        list_fill_all();
-        write_controls();
-        model.settings_live = 1;
-        model.controls_live = 1;
+        test_support::controls_as_after_startup();
         model.div_px_x = 30.5;
         model.div_px_y = 40;
         model.graph_area.margin_left = 45;

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include "support/app_state.h"
 #include "brenlik_calls.h"
 #include "graph_form.h"
 #include "knobs.h"
@@ -57,12 +58,7 @@ protected:
         ASSERT_TRUE(brenlik::override_routine("port_init", &record_port_init));
         create_main_windows();
         // The controls as start-up leaves them, with both guards open.
-        model.card_base = DEFAULT_CARD_BASE;
-        model_start_values();
-        list_fill_all();
-        write_controls();
-        model.settings_live = 1;
-        model.controls_live = 1;
+        test_support::controls_as_after_startup();
         programmed.clear();
     }
     void TearDown() override {

@@ -25,6 +25,8 @@
 #include <gdi/gdi.h>
 #include <gdi/record.h>
 
+#include "support/print_queue.h"
+#include "support/app_state.h"
 #include "graph_form.h"
 #include "main_form.h"
 #include "model.h"
@@ -38,12 +40,9 @@ using namespace vantelo;
 
 namespace {
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using test_support::run;
+using test_support::cups_pdf_folder;
+
 
 // The page's text with every run of blanks and line ends made one blank.
 QString pdf_text(const QString& pdf) { return run("pdftotext", {"-layout", pdf, "-"}).simplified(); }
@@ -92,12 +91,7 @@ protected:
         model_reset();
         wiring_reset();
         create_main_windows();
-        model.card_base = DEFAULT_CARD_BASE;
-        model_start_values();
-        list_fill_all();
-        write_controls();
-        model.settings_live = 1;
-        model.controls_live = 1;
+        test_support::controls_as_after_startup();
         cursor_clear();
         // The screen geometry of a 600 x 400 graph surface.
         model.graph_area = graph_area{600, 400, 45, 25, 35, 45, 1};
@@ -464,31 +458,12 @@ TEST_F(Report, TracesByChannelMaskAndXy) {
     }
 }
 
-// The output folder of the CUPS PDF queue, from its configuration.
-std::optional<QString> cups_pdf_folder() {
-    QFile conf("/etc/cups/cups-pdf.conf");
-    if (!conf.open(QIODevice::ReadOnly)) return std::nullopt;
-    for (const QString& line : QString::fromUtf8(conf.readAll()).split('\n')) {
-        const QString t = line.trimmed();
-        if (t.startsWith("Out ")) {
-            QString out = t.mid(4).trimmed();
-            out.replace("${HOME}", QDir::homePath());
-            out.replace("${USER}", qEnvironmentVariable("USER", "root"));
-            return out;
-        }
-    }
-    return std::nullopt;
-}
 
 TEST_F(Report, FullReportThroughTheCupsDefaultPrinter) {
     qunsetenv("QUORVEX_PRINTER");
-    char entry[80];
-    gdi::GetProfileStringA("windows", "device", ",,,", entry, sizeof entry);
-    if (std::string(entry) == ",,,")
-        GTEST_SKIP() << "no CUPS scheduler or no default printer (scripts/cups-pdf-queue sets one up)";
-    const QString name = QString::fromLatin1(entry).section(',', 0, 0);
-    if (!run("lpstat", {"-v", name}).contains("cups-pdf:"))
-        GTEST_SKIP() << "the default printer " << name.toStdString() << " is not a cups-pdf queue; not printing on it";
+    const test_support::PdfQueue queue = test_support::default_pdf_queue();
+    if (!queue.skip.empty()) GTEST_SKIP() << queue.skip;
+    const QString& name = queue.name;
     const std::optional<QString> folder = cups_pdf_folder();
     ASSERT_TRUE(folder) << "cups-pdf has no output folder set";
     QDir out(*folder);

@@ -20,11 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "support/print_queue.h"
 #include "brenlik.h"
 #include "gdi/gdi.h"
 #include "gdi/record.h"
 
 namespace {
+
+using test_support::run;
+using test_support::cups_pdf_folder;
 
 // Routines whose arguments are handles are shown by name only.
 std::vector<std::string> summary(const std::vector<gdi::Call> &calls) {
@@ -251,12 +255,6 @@ TEST_F(Printer, OpenStartsDocumentAndPageAndCloseEndsThem) {
     EXPECT_EQ(gdi::DeleteDC(dc), 0);  // the handle is dead after the close
 }
 
-QString run(const QString &program, const QStringList &args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Prints the report as the program does: page, a line of its own, cursors, grid, overlay, trace.
 void print_report_page(int32_t dc) {
@@ -336,31 +334,11 @@ TEST_F(Printer, ReportPrintedToPdfShowsFramesBarsAndTexts) {
     EXPECT_GT(right - left, px(200, 0).x() - px(0, 0).x());
 }
 
-// The output folder of cups-pdf, from its settings.
-std::optional<QString> cups_pdf_folder() {
-    QFile conf("/etc/cups/cups-pdf.conf");
-    if (!conf.open(QIODevice::ReadOnly)) return std::nullopt;
-    for (const QString &line : QString::fromUtf8(conf.readAll()).split('\n')) {
-        const QString t = line.trimmed();
-        if (t.startsWith("Out ")) {
-            QString out = t.mid(4).trimmed();
-            out.replace("${HOME}", QDir::homePath());
-            out.replace("${USER}", qEnvironmentVariable("USER", "root"));
-            return out;
-        }
-    }
-    return std::nullopt;
-}
 
 TEST_F(Printer, ReportGoesThroughTheDefaultCupsQueue) {
     unsetenv("QUORVEX_PRINTER");
-    char entry[80];
-    gdi::GetProfileStringA("windows", "device", ",,,", entry, sizeof entry);
-    if (std::string(entry) == ",,,")
-        GTEST_SKIP() << "no CUPS scheduler or no default printer (scripts/cups-pdf-queue sets one up)";
-    const QString name = QString::fromLatin1(entry).section(',', 0, 0);
-    if (!run("lpstat", {"-v", name}).contains("cups-pdf:"))
-        GTEST_SKIP() << "the default printer " << name.toStdString() << " is not a cups-pdf queue; not printing on it";
+    const test_support::PdfQueue queue = test_support::default_pdf_queue();
+    if (!queue.skip.empty()) GTEST_SKIP() << queue.skip;
     const std::optional<QString> folder = cups_pdf_folder();
     ASSERT_TRUE(folder) << "cups-pdf has no output folder set";
     QDir out(*folder);

@@ -17,10 +17,13 @@
 #include <optional>
 #include <string>
 
+#include "support/print_queue.h"
 #include "gdi/gdi.h"
 #include "gdi/record.h"
 
 namespace {
+
+using test_support::run;
 
 std::string profile(const char *fallback = ",,,", uint32_t size = 80) {
     char buffer[128];
@@ -30,12 +33,6 @@ std::string profile(const char *fallback = ",,,", uint32_t size = 80) {
     return buffer;
 }
 
-QString run(const QString &program, const QStringList &args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Renders the first page of a PDF at the given resolution.
 QImage render(const QString &pdf, int dpi) {
