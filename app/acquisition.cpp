@@ -50,6 +50,10 @@ void acq_tick() {
             follow_midnight(now);
             const float due = float(m.scroll_clock + m.time_div / 100);
             if (!(now > due)) break;
+            // A slot length that does not move the schedule forward (a time per
+            // division of 0 or below, as a loaded file may leave it) would
+            // never let the loop end: such a tick takes no sample.
+            if (!(m.scroll_clock + m.time_div / 100 > m.scroll_clock)) break;
             m.lib_result = brenlik::scroll_mode_port_init(m.card_base, &m.card_setting);
             const int16_t v1 = channel_value(brenlik::scroll_mode_data_in_ch1, m.ch1_gnd, m.ch1_position);
             m.lib_result = brenlik::scroll_mode_scroll(m.ch1_display.data(), v1);

@@ -324,6 +324,29 @@ TEST_F(Acquisition, StopDuringACatchUpFinishesItRedrawsOnceAndTicksNoMore) {
     EXPECT_EQ(taken, 3);
 }
 
+// A time per division of 0 or below (a loaded file whose time base has no
+// table row keeps its stored value) gives no schedule: the tick takes nothing,
+// still redraws and returns instead of looping for ever.
+TEST_F(Acquisition, SlotLengthThatCannotAdvanceTakesNoSample) {
+    record_drawing();
+    for (double time_div : {0.0, -10.0, 1e-320}) {
+        taken = 0;
+        drawn.clear();
+        model.time_div = time_div;
+        model.scroll_started = 1;
+        model.scroll_clock = 100;
+        now = 100.35;
+        // Ends a runaway loop so that the fault shows as a failure, not a hang.
+        on_ch2_read = [] {
+            if (taken > 50) model.time_div = 1e6;
+        };
+        acq_tick();
+        EXPECT_EQ(taken, 0) << time_div;
+        EXPECT_EQ(model.scroll_clock, 100) << time_div;
+        EXPECT_EQ(redraws(), 1) << time_div;
+    }
+}
+
 // The time of day restarts at 0 at midnight: sampling goes on at its pace,
 // with no stall and no burst.
 TEST_F(Acquisition, SamplingGoesOnAcrossMidnight) {
