@@ -227,6 +227,7 @@ TEST_F(Startup, SmallGraphWindowHidesTheOthersLargeOneDocksThem) {
         EXPECT_EQ(moni_form->top(), g->top() + g->outer_height());
     }
 
+
     // Moving alone moves nothing else; the next resize docks again, and near
     // the right edge the control panel stays 400 twips inside, 400 lower.
     g->set_inner_size(6000, 4500);
@@ -248,6 +249,16 @@ TEST_F(Startup, SmallGraphWindowHidesTheOthersLargeOneDocksThem) {
     EXPECT_TRUE(main_form->isVisible());
     g->set_top(1000);
     g->set_inner_size(6000, 4515);
+    EXPECT_TRUE(moni_form->isVisible());
+    EXPECT_EQ(moni_form->top(), g->top() + g->outer_height());
+
+    // Minimising the graph window takes the other two with it; restoring it
+    // brings them back docked.
+    g->showMinimized();
+    EXPECT_FALSE(main_form->isVisible());
+    EXPECT_FALSE(moni_form->isVisible());
+    g->showNormal();
+    EXPECT_TRUE(main_form->isVisible());
     EXPECT_TRUE(moni_form->isVisible());
     EXPECT_EQ(moni_form->top(), g->top() + g->outer_height());
 }

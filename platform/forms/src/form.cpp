@@ -1,5 +1,6 @@
 #include "forms/form.h"
 
+#include <QEvent>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenu>
@@ -86,8 +87,10 @@ int Form::top() const { return twips(frameGeometry().y()); }
 void Form::set_left(int t) { move(px(t), frameGeometry().y()); }
 void Form::set_top(int t) { move(frameGeometry().x(), px(t)); }
 
-int Form::outer_width() const { return twips(frameGeometry().width()); }
-int Form::outer_height() const { return twips(frameGeometry().height()); }
+// A minimised window takes no room on the screen: its outer size reads 0
+// until it is restored.
+int Form::outer_width() const { return isMinimized() ? 0 : twips(frameGeometry().width()); }
+int Form::outer_height() const { return isMinimized() ? 0 : twips(frameGeometry().height()); }
 
 void Form::set_outer_width(int t) {
     const int w = std::max(1, px(t) - frame_extra().width());
@@ -121,6 +124,15 @@ void Form::lay_out() {
 void Form::resizeEvent(QResizeEvent*) {
     lay_out();
     if (on_resize) on_resize();
+}
+
+// Minimising and restoring change the outer size as the program sees it, so
+// they raise the resize handling too.
+void Form::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const auto old_state = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if (bool(old_state & Qt::WindowMinimized) != isMinimized() && on_resize) on_resize();
 }
 
 void Form::load() {

@@ -76,6 +76,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent*) override;
     void closeEvent(QCloseEvent*) override;
     void hideEvent(QHideEvent*) override;
 
