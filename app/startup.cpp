@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <forms/services.h>
+#include <ioport/ioport.h>
 
 #include "acquisition.h"
 #include "address.h"
@@ -165,6 +166,12 @@ void window_layout() {
 void startup_tick() {
     title_form_show();
     if (card_probe() != 1) {
+        // With the real card chosen but no port access, say why before asking
+        // for another address: no address can answer then.
+        const std::string port_problem = ioport::backend_problem();
+        if (!port_problem.empty())
+            forms::message_box(QString::fromStdString(port_problem), QStringLiteral("Error"), forms::MsgButtons::ok,
+                               forms::MsgIcon::exclamation);
         forms::message_box(QStringLiteral("Quorvex 220  Not Found ?   Chang Address!"), QStringLiteral("Error"),
                            forms::MsgButtons::ok, forms::MsgIcon::none);
         wiring.setting_form_show();
