@@ -9,6 +9,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 
+#include "support/qt_main.h"
 #include "acquisition.h"
 #include "brenlik_calls.h"
 #include "graph_form.h"
@@ -417,9 +418,4 @@ TEST_F(Acquisition, RepaintsAreCoalescedAndLeaveTheSlidersAlone) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVEX_QT_TEST_MAIN(QApplication)

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "support/qt_main.h"
 #include "address.h"
 #include "brenlik_calls.h"
 #include "graph_form.h"
@@ -359,9 +360,4 @@ TEST_F(CardAddress, OkWhenTheFileCannotBeWrittenStillKeepsTheAddress) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVEX_QT_TEST_MAIN(QApplication)

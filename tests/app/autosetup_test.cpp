@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/qt_main.h"
 #include "autosetup.h"
 #include "capture.h"
 #include "card_fixture.h"
@@ -257,9 +258,4 @@ TEST_F(AutoSetup, WaitEndsAfterItsTimeAlsoAcrossMidnight) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVEX_QT_TEST_MAIN(QApplication)

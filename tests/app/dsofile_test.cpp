@@ -15,6 +15,7 @@
 
 #include <forms/services.h>
 
+#include "support/qt_main.h"
 #include "support/app_state.h"
 #include "brenlik_calls.h"
 #include "dso_format.h"
@@ -524,9 +525,4 @@ TEST_F(GraphFiles, ASecondSaveOrLoadDuringTheYieldIsIgnored) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVEX_QT_TEST_MAIN(QApplication)

@@ -16,6 +16,7 @@
 
 #include <forms/services.h>
 
+#include "support/qt_main.h"
 #include "graph_form.h"
 #include "main_form.h"
 #include "model.h"
@@ -156,10 +157,4 @@ TEST_F(Help, ShippedFileLinksResolve) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Test discovery runs the program outside CTest's environment.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVEX_QT_TEST_MAIN(QApplication)

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include "support/qt_main.h"
 #include "support/app_state.h"
 #include "brenlik_calls.h"
 #include "graph_form.h"
@@ -223,9 +224,4 @@ TEST_F(Knobs, DragSetsTheSettingAndTheControlsFollow) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVEX_QT_TEST_MAIN(QApplication)

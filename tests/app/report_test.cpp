@@ -25,6 +25,7 @@
 #include <gdi/gdi.h>
 #include <gdi/record.h>
 
+#include "support/qt_main.h"
 #include "support/print_queue.h"
 #include "support/app_state.h"
 #include "graph_form.h"
@@ -529,10 +530,4 @@ TEST_F(Report, FullReportThroughTheCupsDefaultPrinter) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Test discovery runs the program outside CTest's environment.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVEX_QT_TEST_MAIN(QApplication)

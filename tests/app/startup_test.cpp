@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "support/qt_main.h"
 #include "acquisition.h"
 #include "assets.h"
 #include "brenlik_calls.h"
@@ -444,9 +445,4 @@ TEST_F(Startup, StartUpWithoutTheLibraryExitsWithStatusOne) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVEX_QT_TEST_MAIN(QApplication)

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include "support/qt_main.h"
 #include "acquisition.h"
 #include "brenlik_calls.h"
 #include "graph_form.h"
@@ -796,10 +797,4 @@ TEST_F(Windows, DataWindowShowsItsControlsWhereDesigned) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Test discovery runs the program outside CTest's environment.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVEX_QT_TEST_MAIN(QApplication)

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/qt_main.h"
 #include "support/print_queue.h"
 #include "brenlik.h"
 #include "gdi/gdi.h"
@@ -405,10 +406,4 @@ TEST_F(Printer, ReportGoesThroughTheDefaultCupsQueue) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    // Test discovery runs the program without the test environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVEX_QT_TEST_MAIN(QGuiApplication)

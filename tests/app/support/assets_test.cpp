@@ -1,3 +1,4 @@
+#include "support/qt_main.h"
 #include "assets.h"
 
 #include <gtest/gtest.h>
@@ -82,11 +83,4 @@ TEST(Pictures, HaveTheirSizesAndShowSomething) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // CTest sets the offscreen platform for the runs, but the listing of the
-    // tests at build time runs without it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVEX_QT_TEST_MAIN(QGuiApplication)

@@ -8,6 +8,8 @@
 #include <forms/forms.h>
 #include <gtest/gtest.h>
 
+#include "support/qt_main.h"
+
 using namespace forms;
 
 namespace {
@@ -445,10 +447,4 @@ TEST(Services, ReplaceableMessageBoxFileDialogClockAndEnd) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Test discovery runs the program outside CTest's environment.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVEX_QT_TEST_MAIN(QApplication)

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "support/qt_main.h"
 #include "support/print_queue.h"
 #include "gdi/gdi.h"
 #include "gdi/record.h"
@@ -153,10 +154,4 @@ TEST_F(PrinterEnv, JobsThatCannotStartLeaveNothingOpen) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    // Test discovery runs the program without the test environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVEX_QT_TEST_MAIN(QGuiApplication)

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "support/qt_main.h"
 #include "gdi/gdi.h"
 
 namespace {
@@ -128,10 +129,4 @@ TEST(Text, DefaultFontOfAFreshContextWritesLatin1) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    // Test discovery runs the program without the test environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVEX_QT_TEST_MAIN(QGuiApplication)
