@@ -132,6 +132,38 @@ TEST_F(Help, RealViewerShowsTheContents) {
     viewer->close();
 }
 
+// Help asked for again brings the one viewer back to the front; it does not
+// pile up windows. The window carries the help file's title, not its path.
+TEST_F(Help, AskingAgainReusesTheViewer) {
+    forms::set_help_handler({});
+    auto viewers = [] {
+        std::vector<QTextBrowser*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QTextBrowser*>(w); b && b->isVisible()) found.push_back(b);
+        return found;
+    };
+    help_show();
+    QApplication::processEvents();
+    ASSERT_EQ(viewers().size(), 1u);
+    QTextBrowser* first = viewers()[0];
+    EXPECT_EQ(first->windowTitle().toStdString(), "Quorvex 220 Help");
+    first->verticalScrollBar()->setValue(first->verticalScrollBar()->maximum());
+    help_show();
+    help_show();
+    QApplication::processEvents();
+    ASSERT_EQ(viewers().size(), 1u);
+    EXPECT_EQ(viewers()[0], first);
+    EXPECT_EQ(first->verticalScrollBar()->value(), 0);  // back at the contents
+    // Once closed, the next request opens a fresh viewer.
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(viewers().empty());
+    help_show();
+    QApplication::processEvents();
+    EXPECT_EQ(viewers().size(), 1u);
+    EXPECT_TRUE(messages_.empty());
+}
+
 // Every link of the shipped file leads to an anchor in it, every section is
 // reachable from the contents, and the card address table is complete.
 TEST_F(Help, ShippedFileLinksResolve) {

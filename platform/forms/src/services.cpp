@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTextBrowser>
 #include <QTime>
 #include <QVBoxLayout>
@@ -69,22 +71,33 @@ QString real_file_dialog(const FileRequest& r) {
 
 // A plain viewer window showing the help file's text; the file's own format
 // is the help file's business, we show it as rich text or plain text.
+// There is one viewer: asking for help again brings it back to the front
+// instead of opening another window each time.
+QPointer<QTextBrowser> g_help_viewer;
+
 bool real_help(const HelpRequest& r) {
     QFile file(r.file);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QString text = QString::fromUtf8(file.readAll());
-    // A window of its own, owned by the window that asked for it.
-    auto* viewer = new QTextBrowser(r.owner);
-    viewer->setWindowFlag(Qt::Window);
-    viewer->setAttribute(Qt::WA_DeleteOnClose);
-    viewer->setWindowTitle(r.file);
+    QTextBrowser* viewer = g_help_viewer;
+    if (!viewer) {
+        // A window of its own, owned by the window that asked for it.
+        viewer = new QTextBrowser(r.owner);
+        viewer->setWindowFlag(Qt::Window);
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        viewer->resize(560, 480);
+        g_help_viewer = viewer;
+    }
     if (Qt::mightBeRichText(text))
         viewer->setHtml(text);
     else
         viewer->setPlainText(text);
-    viewer->resize(560, 480);
+    // The help file's own title when it has one, else its name.
+    const QString title = viewer->documentTitle();
+    viewer->setWindowTitle(title.isEmpty() ? QFileInfo(r.file).fileName() : title);
     viewer->show();
     viewer->raise();
+    viewer->activateWindow();
     return true;
 }
 }  // namespace
