@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTime>
 #include <QTimer>
 #include <algorithm>
@@ -287,6 +289,31 @@ void CommandButton::set_back_color(const QColor& c) {
 void CommandButton::set_picture(const QIcon& picture) {
     setIcon(picture);
     setIconSize(QSize(20, 20));
+}
+
+// Side by side the picture and a long caption may be wider than the button,
+// which would cut both off at the edges; then the picture goes above the caption.
+void CommandButton::paintEvent(QPaintEvent* e) {
+    const QSize pic = iconSize();
+    const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this);
+    const int side_by_side = pic.width() + 4 + fontMetrics().horizontalAdvance(text()) + 2 * margin;
+    if (icon().isNull() || side_by_side <= width()) {
+        QPushButton::paintEvent(e);
+        return;
+    }
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text.clear();
+    opt.icon = QIcon();
+    p.drawControl(QStyle::CE_PushButton, opt);
+    const int gap = 2;
+    const int text_h = fontMetrics().height();
+    const int top = (height() - pic.height() - gap - text_h) / 2;
+    icon().paint(&p, QRect((width() - pic.width()) / 2, top, pic.width(), pic.height()), Qt::AlignCenter,
+                 isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    p.drawItemText(QRect(0, top + pic.height() + gap, width(), text_h), Qt::AlignHCenter | Qt::AlignTop, palette(),
+                   isEnabled(), text(), QPalette::ButtonText);
 }
 
 CheckBox::CheckBox(QWidget* parent, int left, int top, int width, int height, const QString& caption)

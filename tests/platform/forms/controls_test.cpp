@@ -308,6 +308,41 @@ TEST(Mouse, LineIsDrawnAboveTheImage) {
     EXPECT_EQ(f.grab().toImage().pixelColor(20, 70), QColor(0, 0, 0));
 }
 
+// A picture button's caption and picture stay inside the button, also when the
+// two are too wide to stand side by side (the data window's "AUTO SETUP").
+TEST(Buttons, PictureAndCaptionStayInsideTheButton) {
+    QPixmap red(32, 32);
+    red.fill(Qt::red);
+    struct Case {
+        int width, height;
+        const char* caption;
+    };
+    for (const Case& c : {Case{1335, 855, "AUTO SETUP"}, Case{1215, 855, "OK"}, Case{1215, 855, "Cancel"}}) {
+        QWidget w;
+        w.resize(200, 100);
+        CommandButton b(&w, 0, 0, c.width, c.height, c.caption);
+        b.setFont(make_font("MS Sans Serif", 8.25, true));
+        b.set_picture(QIcon(red));
+        w.show();
+        const QImage shot = b.grab().toImage();
+        QRect ink, picture;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor p = shot.pixelColor(x, y);
+                if (p == QColor(Qt::red)) picture |= QRect(x, y, 1, 1);
+                else if (p.red() < 80 && p.green() < 80 && p.blue() < 80) ink |= QRect(x, y, 1, 1);
+            }
+        SCOPED_TRACE(c.caption);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_EQ(picture.size(), QSize(20, 20));  // whole, not cut at an edge
+        EXPECT_GE(picture.left(), 2);
+        EXPECT_LE(picture.right(), shot.width() - 3);
+        EXPECT_GE(ink.left(), 2);
+        EXPECT_LE(ink.right(), shot.width() - 3);
+        EXPECT_FALSE(ink.intersects(picture));
+    }
+}
+
 TEST(Toolbar, KeyedButtonsPlaceholderAndSeparators) {
     QWidget w;
     w.resize(400, 100);

@@ -166,9 +166,13 @@ class CommandButton : public QPushButton {
 public:
     CommandButton(QWidget* parent, int left, int top, int width, int height, const QString& caption);
     void set_back_color(const QColor& c);
-    // A "three-dimensional" button showing a picture beside its caption.
+    // A "three-dimensional" button showing a picture beside its caption, or
+    // above it when the two do not fit side by side.
     void set_picture(const QIcon& picture);
     std::function<void()> on_click;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
 
 class CheckBox : public QCheckBox {
