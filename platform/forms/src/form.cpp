@@ -184,8 +184,10 @@ void Form::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-void Form::hideEvent(QHideEvent*) {
-    if (loop_) loop_->quit();
+// Minimising hides the window too, but a minimised modal window is still
+// open: its caller goes on waiting.
+void Form::hideEvent(QHideEvent* e) {
+    if (loop_ && !e->spontaneous()) loop_->quit();
 }
 
 }  // namespace forms

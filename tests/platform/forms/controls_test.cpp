@@ -108,6 +108,17 @@ TEST(FormLife, ModalRunsNestedLoopUntilHidden) {
     QTimer::singleShot(10, [&] { dlg.hide(); });
     dlg.show_modal();  // loaded again after the unload
     EXPECT_EQ(loads.n, 2);
+
+    // Minimising the modal window keeps the caller waiting until it is closed.
+    dlg.unload();
+    bool closed = false;
+    QTimer::singleShot(10, [&] { dlg.showMinimized(); });
+    QTimer::singleShot(40, [&] {
+        closed = true;
+        dlg.unload();
+    });
+    dlg.show_modal();
+    EXPECT_TRUE(closed);
 }
 
 // Program writes raise the handler inside the write, also on a disabled
