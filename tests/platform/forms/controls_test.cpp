@@ -437,7 +437,12 @@ TEST(Timer, HandlerIsNeverReEntered) {
         --depth;
     };
     t.set_enabled(true);
-    QTest::qWait(120);
+    // Until the first handler has returned and ticks come again; a loaded
+    // machine may take longer than the handler's own 70 ms.
+    QElapsedTimer waited;
+    waited.start();
+    do QTest::qWait(10);
+    while ((ticks < 2 || depth != 0) && waited.elapsed() < 5000);
     t.set_enabled(false);
     EXPECT_EQ(max_depth, 1);
     EXPECT_GT(ticks, 1);  // ticks resume once the handler has returned
