@@ -182,25 +182,30 @@ TEST_F(X11Session, RunsDockedWithMovingTracesInTheirColours) {
     const QRgb white = 0xFFFFFF, magenta = 0xFF00FF;
     QThread::msleep(2500);
     const QImage a = screenshot("ch1_a");
-    QThread::msleep(1500);
-    const QImage b = screenshot("ch1_b");
     ASSERT_EQ(a.size(), QSize(SCREEN_W, SCREEN_H));
     EXPECT_GT(count(a, plot, white, label), plot.width() / 2) << "CH1 in white across the plot";
     EXPECT_EQ(count(a, plot, magenta), 0) << "CH2 is off at start-up";
-    int moved = 0;
-    for (int y = plot.top(); y <= plot.bottom(); ++y)
-        for (int x = plot.left(); x <= plot.right(); ++x)
-            if (!label.contains(x, y) && ((a.pixel(x, y) & 0xFFFFFF) == white) != ((b.pixel(x, y) & 0xFFFFFF) == white))
-                ++moved;
-    EXPECT_GT(moved, 5) << "the CH1 trace moves";
+    // A sample every tenth of a second: the trace has moved within a few
+    // seconds even on a loaded machine.
+    auto moved_since_a = [&](const QImage& b) {
+        int moved = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x)
+                if (!label.contains(x, y) &&
+                    ((a.pixel(x, y) & 0xFFFFFF) == white) != ((b.pixel(x, y) & 0xFFFFFF) == white))
+                    ++moved;
+        return moved;
+    };
+    QThread::msleep(1500);
+    EXPECT_TRUE(wait_until([&] { return moved_since_a(screenshot("ch1_b")) > 5; }, 8000)) << "the CH1 trace moves";
 
     // Tick CH2: its box lies at (120, 224) pixels in the control panel's
     // client area, under the menu bar (the client area is 408 pixels high).
     const int menu = f.h - 408;
     run(xdotool_, {"mousemove", QString::number(f.x + 126), QString::number(f.y + menu + 230), "click", "1"});
-    QThread::msleep(1500);
-    const QImage c = screenshot("ch1_ch2");
-    EXPECT_GT(count(c, plot, magenta), plot.width() / 2) << "CH2 in magenta";
+    QImage c;
+    EXPECT_TRUE(wait_until([&] { return count(c = screenshot("ch1_ch2"), plot, magenta) > plot.width() / 2; }, 8000))
+        << "CH2 in magenta";
     EXPECT_GT(count(c, plot, white, label), 5) << "CH1 still shown where it differs from CH2";
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
