@@ -39,24 +39,35 @@ void report_error(const std::string& error) {
 // The dialog's path as the file system spells it.
 std::string local_path(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
+// The graph window's file dialog with a filter, a title and an empty name;
+// the chosen name, or "" when cancelled.
+QString ask_file_name(const QString& filter, const QString& title, bool save) {
+    forms::FileDialog& dialog = graph_form->CommonDialog1;
+    dialog.filter = filter;
+    dialog.title = title;
+    dialog.file_name = QString();
+    if (save)
+        dialog.show_save();
+    else
+        dialog.show_open();
+    return dialog.file_name;
+}
+
 }  // namespace
 
 void dso_save() {
     if (file_busy) return;
     BusyScope busy;
-    forms::FileDialog& dialog = graph_form->CommonDialog1;
-    dialog.filter = QStringLiteral("dso file(*.dso)|*.dso|all(*.*)|*.*");
-    dialog.title = QStringLiteral("graph and config save");
-    dialog.file_name = QString();
-    dialog.show_save();
-    if (dialog.file_name.isEmpty()) return;
+    const QString name = ask_file_name(QStringLiteral("dso file(*.dso)|*.dso|all(*.*)|*.*"),
+                                       QStringLiteral("graph and config save"), true);
+    if (name.isEmpty()) return;
 
     const QString panel_before = graph_form->StatusBar1->text(1);
     set_panel1(QStringLiteral("WAIT"));
     forms::do_events();
 
     // Written in one go, without yielding: the file holds one state.
-    const std::string path = local_path(dialog.file_name);
+    const std::string path = local_path(name);
     std::string error;
     if (!dso_write_file(path, model, error)) {
         set_panel1(panel_before);
@@ -70,12 +81,9 @@ void dso_save() {
 void dso_load() {
     if (file_busy) return;
     BusyScope busy;
-    forms::FileDialog& dialog = graph_form->CommonDialog1;
-    dialog.filter = QStringLiteral("defult(*.dso)|*.dso|all(*.*)|*.*");
-    dialog.title = QStringLiteral("graph and config load");
-    dialog.file_name = QString();
-    dialog.show_open();
-    if (dialog.file_name.isEmpty()) return;
+    const QString name = ask_file_name(QStringLiteral("defult(*.dso)|*.dso|all(*.*)|*.*"),
+                                       QStringLiteral("graph and config load"), false);
+    if (name.isEmpty()) return;
 
     forms::Timer* tick = main_form->Timer1;
     const bool was_running = tick->enabled();
@@ -87,7 +95,7 @@ void dso_load() {
     forms::do_events();
 
     // The whole file is read and checked before anything takes its values.
-    const std::string path = local_path(dialog.file_name);
+    const std::string path = local_path(name);
     std::string error;
     if (!dso_read_file(path, model, error)) {
         graph_form->Label1[1]->set_caption(state_before);
