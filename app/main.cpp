@@ -1,11 +1,11 @@
 // vantelo: the Quorvex 220 front end.
 #include <QApplication>
 
-#include "assets.h"
-#include "brenlik_calls.h"
-#include "main_form.h"
-#include "startup.h"
-#include "title_form.h"
+#include "windows/pictures.h"
+#include "binding/brenlik_calls.h"
+#include "windows/main_form.h"
+#include "behaviours/startup.h"
+#include "windows/title_form.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

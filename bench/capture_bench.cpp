@@ -6,13 +6,13 @@
 
 #include <QApplication>
 
-#include "brenlik_calls.h"
-#include "capture.h"
+#include "binding/brenlik_calls.h"
+#include "behaviours/capture.h"
 #include "ioport/ioport.h"
 #include "ioport/sim.h"
-#include "main_form.h"
-#include "model.h"
-#include "wiring.h"
+#include "windows/main_form.h"
+#include "files/model.h"
+#include "binding/wiring.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <forms/services.h>
 
 #include "support/app_state.h"
-#include "brenlik_calls.h"
-#include "dsofile.h"
-#include "main_form.h"
-#include "model.h"
-#include "sync.h"
-#include "tables.h"
-#include "wiring.h"
+#include "binding/brenlik_calls.h"
+#include "behaviours/dsofile.h"
+#include "windows/main_form.h"
+#include "files/model.h"
+#include "behaviours/sync.h"
+#include "behaviours/tables.h"
+#include "binding/wiring.h"
 
 using namespace vantelo;
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "dso_format.h"
+#include "files/dso_format.h"
 
 using namespace vantelo;
 namespace fs = std::filesystem;

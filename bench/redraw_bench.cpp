@@ -10,10 +10,10 @@
 
 #include <forms/services.h>
 
-#include "acquisition.h"
-#include "graph_form.h"
-#include "main_form.h"
-#include "model.h"
+#include "behaviours/acquisition.h"
+#include "windows/graph_form.h"
+#include "windows/main_form.h"
+#include "files/model.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "dso_format.h"
+#include "files/dso_format.h"
 
 using namespace vantelo;
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "ini_format.h"
-#include "textnum.h"
+#include "files/ini_format.h"
+#include "files/textnum.h"
 
 using namespace vantelo;
 

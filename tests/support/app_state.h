@@ -2,9 +2,9 @@
 // start values in the model and the controls, both update guards open.
 #pragma once
 
-#include "model.h"
-#include "sync.h"
-#include "tables.h"
+#include "files/model.h"
+#include "behaviours/sync.h"
+#include "behaviours/tables.h"
 
 namespace test_support {
 

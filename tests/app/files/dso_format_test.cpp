@@ -1,4 +1,4 @@
-#include "dso_format.h"
+#include "files/dso_format.h"
 
 #include <gtest/gtest.h>
 

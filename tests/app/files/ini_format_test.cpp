@@ -1,4 +1,4 @@
-#include "ini_format.h"
+#include "files/ini_format.h"
 
 #include <gtest/gtest.h>
 

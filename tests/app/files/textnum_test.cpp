@@ -1,4 +1,4 @@
-#include "textnum.h"
+#include "files/textnum.h"
 
 #include <gtest/gtest.h>
 

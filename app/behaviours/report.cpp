@@ -1,0 +1,235 @@
+#include "behaviours/report.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTime>
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include <forms/services.h>
+#include <gdi/gdi.h>
+
+#include "binding/brenlik_calls.h"
+#include "windows/graph_form.h"
+#include "windows/main_form.h"
+#include "files/model.h"
+#include "windows/moni_form.h"
+#include "files/textnum.h"
+
+namespace vantelo {
+
+namespace {
+
+constexpr int HELP_CONTENTS = 3;
+
+QString g_program_folder_for_tests;
+
+// The page scale: a point (a, b) in thousandths of the page lies at
+// W * a, H * b printer pixels, rounded half to even.
+struct PageScale {
+    double w = 0;
+    double h = 0;
+    int32_t x(int a) const { return static_cast<int32_t>(round_half_even(w * a)); }
+    int32_t y(int b) const { return static_cast<int32_t>(round_half_even(h * b)); }
+};
+
+// One of the program's text lines, in the 8-bit code page (Latin-1), with
+// whatever font and colours the context holds.
+void text_line(int32_t dc, const PageScale& page, int a, int b, const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    model.lib_result = static_cast<int16_t>(
+        gdi::TextOutA(dc, page.x(a), page.y(b), bytes.constData(), static_cast<int32_t>(bytes.size())));
+}
+
+QString coupling_word(int16_t gnd, int16_t coupling) {
+    if (gnd == 1) return QStringLiteral(" GND");
+    return coupling == 0 ? QStringLiteral(" AC") : QStringLiteral(" DC");
+}
+
+// The time of day from the program's clock, in the system's short form. The
+// single-precision clock reads 86400 in the day's last few milliseconds; that
+// is still the same day, so it is kept inside it.
+QString time_text() {
+    const double ms = std::clamp(double(forms::time_of_day()) * 1000.0, 0.0, 86'399'999.0);
+    const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+    return QLocale::system().toString(t, QLocale::ShortFormat);
+}
+
+// One cursor line's position in thousandths of a division: the pixel offset
+// from the plot's edge rounded, scaled, rounded again (halves to even).
+// Nothing when the result does not fit 16 bits.
+std::optional<int16_t> cursor_position(float line_pos, int16_t margin, double div_px) {
+    const std::optional<int16_t> offset = round_to_int16(double(line_pos) - margin);
+    if (!offset) return std::nullopt;
+    return round_to_int16(*offset * 1000.0 / div_px);
+}
+
+// x1, y1, x2, y2 from Line5, Line3, Line6, Line4 (shown or not), or nothing
+// when the graph's pixels per division cannot scale them.
+std::optional<std::array<int16_t, 4>> cursor_positions() {
+    if (!(model.div_px_x > 0) || !(model.div_px_y > 0)) return std::nullopt;
+    const graph_area& ga = model.graph_area;
+    const auto x1 = cursor_position(graph_form->Line5->x1(), ga.margin_left, model.div_px_x);
+    const auto y1 = cursor_position(graph_form->Line3->y1(), ga.margin_top, model.div_px_y);
+    const auto x2 = cursor_position(graph_form->Line6->x1(), ga.margin_left, model.div_px_x);
+    const auto y2 = cursor_position(graph_form->Line4->y1(), ga.margin_top, model.div_px_y);
+    if (!x1 || !y1 || !x2 || !y2) return std::nullopt;
+    return std::array<int16_t, 4>{*x1, *y1, *x2, *y2};
+}
+
+int16_t page_part(int16_t size, double fraction) {
+    return static_cast<int16_t>(round_half_even(size * fraction));
+}
+
+QString program_folder() {
+    if (!g_program_folder_for_tests.isEmpty()) return g_program_folder_for_tests;
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return exe.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(exe).absolutePath();
+}
+
+}  // namespace
+
+void print_cursor(int32_t dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    model.lib_result = brenlik::pr_cursor_draw(dc, &model.graph_area, x1, y1, x2, y2);
+}
+
+void print_grid(int32_t dc) {
+    if (model.grid_on == 1) model.lib_result = brenlik::graph_gride(dc, &model.graph_area);
+    model.lib_result = brenlik::graph_gride_2(dc, &model.graph_area, model.ch1_position, model.ch2_position,
+                                              model.channel_mask, model.pre_trig);
+}
+
+void print_traces(int32_t dc) {
+    graph_area* ga = &model.graph_area;
+    const card_setting* cs = &model.card_setting;
+    ga->point_sampling = model.point_sampling_divisor;
+    if (model.xy_mode != 0) {
+        model.lib_result = brenlik::graph_sin_x_y(dc, ga, cs, model.ch1_display.data(), model.ch2_display.data());
+        return;
+    }
+    switch (model.channel_mask) {
+        case 1: model.lib_result = brenlik::graph_sin(dc, ga, cs, model.ch1_display.data(), 3); break;
+        case 3:
+            model.lib_result = brenlik::graph_sin(dc, ga, cs, model.ch1_display.data(), 3);
+            model.lib_result = brenlik::graph_sin(dc, ga, cs, model.ch2_display.data(), 1);
+            break;
+        case 2: model.lib_result = brenlik::graph_sin(dc, ga, cs, model.ch2_display.data(), 1); break;
+        default: break;
+    }
+    if (model.channel_mask >= 4) {
+        model.lib_result =
+            brenlik::graph_add(model.sum_display.data(), model.ch1_display.data(), model.ch2_display.data());
+        model.lib_result = brenlik::graph_sin(dc, ga, cs, model.sum_display.data(), 2);
+    }
+}
+
+void print_report() {
+    main_form->Timer1->set_enabled(false);
+    graph_form->Label1[1]->set_caption(QStringLiteral("Hold"));
+
+    const int32_t dc = brenlik::print_open();
+    if (dc == 0) return;
+
+    // The printable size, as 16-bit numbers like the graph_area fields.
+    const int16_t page_width = static_cast<int16_t>(brenlik::get_print_width(dc));
+    const int16_t page_height = static_cast<int16_t>(brenlik::get_print_height(dc));
+    const PageScale page{page_width / 1000.0, page_height / 1000.0};
+
+    brenlik::printmypage(dc);
+
+    // Converted while graph_area still holds the screen geometry.
+    const std::optional<std::array<int16_t, 4>> cursors = cursor_positions();
+
+    const bool cursor_shown = !graph_form->Line3->isHidden();
+    const QString readout1 = moni_form->Label16->caption();
+    const QString readout2 = moni_form->Label17->caption();
+    const QString readout3 = moni_form->Label18->caption();
+
+    if (model.mag_on == 1) text_line(dc, page, 120, 160, QStringLiteral("H - MAG x10"));
+
+    const QLocale locale = QLocale::system();
+    text_line(dc, page, 100, 130,
+              QStringLiteral("DATE  =  ") + locale.toString(QDate::currentDate(), QLocale::ShortFormat) +
+                  QStringLiteral("     TIME  =  ") + time_text() + QStringLiteral("   "));
+
+    text_line(dc, page, 100, 740,
+              QStringLiteral("SAMPLING RATE = ") + moni_form->Label7->caption() +
+                  QStringLiteral("      TIME DIV   =   ") + main_form->Combo1->text() + QStringLiteral("/div"));
+
+    if (main_form->Check3->value() == 1)
+        text_line(dc, page, 100, 760,
+                  QStringLiteral("CH1  VOLT DIV = ") + main_form->Combo5->text() + QStringLiteral("/div") +
+                      QStringLiteral("      Input Coupling = ") +
+                      coupling_word(model.ch1_gnd, model.card_setting.ch1_coupling));
+    if (main_form->Check4->value() == 1)
+        text_line(dc, page, 100, 780,
+                  QStringLiteral("CH2  VOLT DIV = ") + main_form->Combo6->text() + QStringLiteral("/div") +
+                      QStringLiteral("      Input Coupling = ") +
+                      coupling_word(model.ch2_gnd, model.card_setting.ch2_coupling));
+
+    if (readout2 != QLatin1String(" ")) {
+        if (!cursor_shown)
+            text_line(dc, page, 100, 800,
+                      QStringLiteral("Auto Setup   ") + readout3 + QStringLiteral("      Auto Setup   ") + readout2);
+        else
+            text_line(dc, page, 100, 800,
+                      QStringLiteral("Cursor  ") + readout1 + QStringLiteral("      Cursor ") + readout2 +
+                          QStringLiteral("      Cursor ") + readout3);
+    }
+
+    // The graph area switched to the page for the library's drawing, and back.
+    graph_area& ga = model.graph_area;
+    const graph_area screen = ga;
+    ga.area_width = page_width;
+    ga.area_height = page_height;
+    ga.margin_top = page_part(page_height, 0.15);
+    ga.margin_bottom = page_part(page_height, 0.3);
+    ga.margin_left = page_part(page_width, 0.05);
+    ga.margin_right = page_part(page_width, 0.05);
+
+    if (cursor_shown && cursors) print_cursor(dc, (*cursors)[0], (*cursors)[1], (*cursors)[2], (*cursors)[3]);
+    print_grid(dc);
+    print_traces(dc);
+
+    ga.area_width = screen.area_width;
+    ga.area_height = screen.area_height;
+    ga.margin_left = screen.margin_left;
+    ga.margin_right = screen.margin_right;
+    ga.margin_top = screen.margin_top;
+    ga.margin_bottom = screen.margin_bottom;
+
+    brenlik::print_close(dc);
+}
+
+QStringList help_file_places() {
+    const QString name = QString::fromLatin1(HELP_FILE);
+    const QDir program(program_folder());
+    return {QDir::current().absoluteFilePath(name), program.absoluteFilePath(name),
+            QDir::cleanPath(program.absoluteFilePath(QStringLiteral("../share/vantelo/") + name))};
+}
+
+void set_program_folder_for_tests(const QString& folder) { g_program_folder_for_tests = folder; }
+
+void help_show() {
+    const QStringList places = help_file_places();
+    for (const QString& place : places) {
+        if (!QFileInfo(place).isFile()) continue;
+        forms::HelpRequest request;
+        request.owner = graph_form;
+        request.file = place;
+        request.command = HELP_CONTENTS;
+        request.data = 0;
+        model.lib_result = forms::show_help(request) ? 1 : 0;
+        return;
+    }
+    forms::message_box(QStringLiteral("The help file %1 was not found. It was looked for as:\n").arg(HELP_FILE) +
+                           places.join(QLatin1Char('\n')),
+                       QStringLiteral("Help"), forms::MsgButtons::ok, forms::MsgIcon::exclamation, graph_form);
+}
+
+}  // namespace vantelo

@@ -1,0 +1,189 @@
+#include "behaviours/sync.h"
+
+#include "binding/brenlik_calls.h"
+#include "windows/graph_form.h"
+#include "windows/main_form.h"
+#include "files/model.h"
+#include "windows/moni_form.h"
+#include "behaviours/tables.h"
+#include "binding/wiring.h"
+
+namespace vantelo {
+
+namespace {
+
+// A value control that write_controls could not set to the model's value:
+// while it still shows `left_at`, read_controls keeps the model's value.
+struct Unshown {
+    bool active = false;
+    int left_at = 0;
+};
+
+Unshown xy_unshown, ch1_pos_unshown, ch2_pos_unshown, level_unshown, mag_unshown;
+
+// The item data of a list's selected row, or `current` with no row selected.
+int16_t list_value(const forms::ComboBox* list, int16_t current) {
+    const int row = list->list_index();
+    return row < 0 ? current : int16_t(list->item_data(row));
+}
+
+// The control's value unless it still shows what write_controls left there.
+int16_t taken(Unshown& u, int value, int16_t current) {
+    if (u.active && value == u.left_at) return current;
+    u.active = false;
+    return int16_t(value);
+}
+
+// Writes v into a control of range lo..hi; a value outside it is not written.
+template <class Control>
+void put(Control* c, Unshown& u, int v, int lo, int hi) {
+    if (v >= lo && v <= hi) {
+        u.active = false;
+        c->setValue(v);
+    } else {
+        u.active = true;
+        u.left_at = c->value();
+    }
+}
+
+void put_check(forms::CheckBox* c, Unshown& u, int16_t v) {
+    if (v == 0 || v == 1) {
+        u.active = false;
+        c->set_value(v);
+    } else {
+        u.active = true;
+        u.left_at = c->value();
+    }
+}
+
+void put_options(forms::OptionButton* ac, forms::OptionButton* dc, forms::OptionButton* gnd, int16_t is_gnd,
+                 int16_t coupling) {
+    const int chosen = is_gnd != 0 ? 3 : (coupling == 0 ? 1 : 2);
+    ac->set_value(chosen == 1);
+    dc->set_value(chosen == 2);
+    gnd->set_value(chosen == 3);
+}
+
+void read_options(const forms::OptionButton* ac, const forms::OptionButton* dc, const forms::OptionButton* gnd,
+                  int16_t& coupling, int16_t& is_gnd) {
+    if (ac->value()) {
+        coupling = 0;
+        is_gnd = 0;
+    }
+    if (dc->value()) {
+        coupling = 1;
+        is_gnd = 0;
+    }
+    if (gnd->value()) {
+        coupling = 1;
+        is_gnd = 1;
+    }
+}
+
+void program_card() { model.lib_result = brenlik::port_init(model.card_base, &model.card_setting); }
+
+}  // namespace
+
+void read_controls() {
+    auto& m = model;
+    auto& cs = m.card_setting;
+    if (m.controls_live != 1 || m.settings_live != 1) return;
+    MainForm* f = main_form;
+    GraphForm* g = graph_form;
+
+    m.trig_mode = list_value(f->Combo2, m.trig_mode);
+    m.trig_source = list_value(f->Combo3, m.trig_source);
+    m.trig_slope = list_value(f->Combo4, m.trig_slope);
+    m.pre_trig = list_value(f->Combo7, m.pre_trig);
+    cs.ch1_range = list_value(f->Combo5, cs.ch1_range);
+    cs.ch2_range = list_value(f->Combo6, cs.ch2_range);
+    m.point_sampling_index = list_value(moni_form->Combo1, m.point_sampling_index);
+
+    m.xy_mode = taken(xy_unshown, f->Check1->value(), m.xy_mode);
+
+    point_sampling_calc();
+    ch1_volt_div_calc();
+    ch2_volt_div_calc();
+    time_base_from_list();
+    trig_code_calc();
+
+    int16_t mask = 0;
+    if (f->Check3->value() == 1) mask = int16_t(mask + 1);
+    if (f->Check4->value() == 1) mask = int16_t(mask + 2);
+    if (f->Check5->value() == 1) mask = int16_t(mask + 4);
+    m.channel_mask = mask;
+
+    read_options(f->Option1, f->Option2, f->Option3, cs.ch1_coupling, m.ch1_gnd);
+    read_options(f->Option4, f->Option5, f->Option6, cs.ch2_coupling, m.ch2_gnd);
+
+    m.ch1_position = taken(ch1_pos_unshown, g->Slider1->value(), m.ch1_position);
+    m.ch2_position = taken(ch2_pos_unshown, g->Slider2->value(), m.ch2_position);
+    if (level_unshown.active && g->Slider3->value() == level_unshown.left_at) {
+        // trig_level keeps its value
+    } else {
+        level_unshown.active = false;
+        m.trig_level = int16_t(255 - g->Slider3->value());
+    }
+    m.mag_start = taken(mag_unshown, g->HScroll1->value(), m.mag_start);
+
+    time_div_calc();
+
+    // Pre-trigger rule: no pre-trigger with an external trigger or a single shot.
+    const bool no_pre = m.trig_source == 2 || m.trig_mode == 2;
+    f->Combo7->setEnabled(!no_pre);
+    f->Label4->setEnabled(!no_pre);
+    g->Slider3->setEnabled(!no_pre);
+    if (no_pre) m.pre_trig = 0;
+
+    program_card();
+}
+
+void write_controls() {
+    auto& m = model;
+    auto& cs = m.card_setting;
+    MainForm* f = main_form;
+    GraphForm* g = graph_form;
+
+    wiring.knob_draw_all();
+
+    f->Combo1->set_list_index(int16_t(cs.time_base - 1));
+    time_base_from_list();
+
+    f->Combo2->set_list_index(m.trig_mode);
+    f->Combo3->set_list_index(m.trig_source);
+    f->Combo4->set_list_index(m.trig_slope);
+    f->Combo7->set_list_index(m.pre_trig);
+    moni_form->Combo1->set_list_index(m.point_sampling_index);
+
+    put_check(f->Check1, xy_unshown, m.xy_mode);
+
+    point_sampling_calc();
+    trig_code_calc();
+
+    f->Combo5->set_list_index(cs.ch1_range);
+    f->Combo6->set_list_index(cs.ch2_range);
+
+    ch1_volt_div_calc();
+    ch2_volt_div_calc();
+
+    const int16_t mask = m.channel_mask;
+    if (mask >= 0 && mask <= 7) {
+        f->Check3->set_value((mask & 1) ? 1 : 0);
+        f->Check4->set_value((m.channel_mask & 2) ? 1 : 0);
+        f->Check5->set_value((m.channel_mask & 4) ? 1 : 0);
+    }
+
+    put_options(f->Option1, f->Option2, f->Option3, m.ch1_gnd, cs.ch1_coupling);
+    put_options(f->Option4, f->Option5, f->Option6, m.ch2_gnd, cs.ch2_coupling);
+
+    put(g->Slider1, ch1_pos_unshown, m.ch1_position, 0, 255);
+    put(g->Slider2, ch2_pos_unshown, m.ch2_position, 0, 255);
+    put(g->HScroll1, mag_unshown, m.mag_start, 0, 9000);
+    put(g->Slider3, level_unshown, int16_t(255 - m.trig_level), 0, 255);
+
+    time_div_calc();
+
+    program_card();
+}
+
+}  // namespace vantelo

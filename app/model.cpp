@@ -1,9 +1,0 @@
-#include "model.h"
-
-namespace vantelo {
-
-SettingsModel model;
-
-void model_reset() { model = SettingsModel{}; }
-
-}  // namespace vantelo
