@@ -51,13 +51,13 @@ QString coupling_word(int16_t gnd, int16_t coupling) {
     return coupling == 0 ? QStringLiteral(" AC") : QStringLiteral(" DC");
 }
 
-// The time of day from the program's clock, in the system's short form. The
-// single-precision clock reads 86400 in the day's last few milliseconds; that
-// is still the same day, so it is kept inside it.
-QString time_text() {
+// The time of day from the program's clock in the locale's time form, seconds
+// included. The single-precision clock reads 86400 in the day's last few
+// milliseconds; that is still the same day, so it is kept inside it.
+QString time_text(const QLocale& locale) {
     const double ms = std::clamp(double(forms::time_of_day()) * 1000.0, 0.0, 86'399'999.0);
     const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
-    return QLocale::system().toString(t, QLocale::ShortFormat);
+    return forms::time_text(t, locale);
 }
 
 // One cursor line's position in thousandths of a division: the pixel offset
@@ -152,10 +152,10 @@ void print_report() {
 
     if (model.mag_on == 1) text_line(dc, page, 120, 160, QStringLiteral("H - MAG x10"));
 
-    const QLocale locale = QLocale::system();
+    const QLocale locale;  // the system's, as the program sets no other
     text_line(dc, page, 100, 130,
               QStringLiteral("DATE  =  ") + locale.toString(QDate::currentDate(), QLocale::ShortFormat) +
-                  QStringLiteral("     TIME  =  ") + time_text() + QStringLiteral("   "));
+                  QStringLiteral("     TIME  =  ") + time_text(locale) + QStringLiteral("   "));
 
     text_line(dc, page, 100, 740,
               QStringLiteral("SAMPLING RATE = ") + moni_form->Label7->caption() +

@@ -166,8 +166,10 @@ void window_layout() {
 void startup_tick() {
     title_form_show();
     if (card_probe() != 1) {
-        // With the real card chosen but no port access, say why before asking
-        // for another address: no address can answer then.
+        // Only when the real card was asked for (QUORVEX_PORTS=hw) and its
+        // ports could not be opened: say why before asking for another
+        // address, since no address can answer then. An unknown QUORVEX_PORTS
+        // value runs the simulated card and adds no message here.
         const std::string port_problem = ioport::backend_problem();
         if (!port_problem.empty())
             forms::message_box(QString::fromStdString(port_problem), QStringLiteral("Error"), forms::MsgButtons::ok,

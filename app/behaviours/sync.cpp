@@ -12,48 +12,17 @@ namespace vantelo {
 
 namespace {
 
-// A value control that write_controls could not set to the model's value:
-// while it still shows `left_at`, read_controls keeps the model's value.
-struct Unshown {
-    bool active = false;
-    int left_at = 0;
-};
-
-Unshown xy_unshown, ch1_pos_unshown, ch2_pos_unshown, level_unshown, mag_unshown;
-
 // The item data of a list's selected row, or `current` with no row selected.
 int16_t list_value(const forms::ComboBox* list, int16_t current) {
     const int row = list->list_index();
     return row < 0 ? current : int16_t(list->item_data(row));
 }
 
-// The control's value unless it still shows what write_controls left there.
-int16_t taken(Unshown& u, int value, int16_t current) {
-    if (u.active && value == u.left_at) return current;
-    u.active = false;
-    return int16_t(value);
-}
-
-// Writes v into a control of range lo..hi; a value outside it is not written.
+// Writes v into a control of range lo..hi; a value outside it is not written
+// and the control keeps showing what it showed.
 template <class Control>
-void put(Control* c, Unshown& u, int v, int lo, int hi) {
-    if (v >= lo && v <= hi) {
-        u.active = false;
-        c->setValue(v);
-    } else {
-        u.active = true;
-        u.left_at = c->value();
-    }
-}
-
-void put_check(forms::CheckBox* c, Unshown& u, int16_t v) {
-    if (v == 0 || v == 1) {
-        u.active = false;
-        c->set_value(v);
-    } else {
-        u.active = true;
-        u.left_at = c->value();
-    }
+void put(Control* c, int v, int lo, int hi) {
+    if (v >= lo && v <= hi) c->setValue(v);
 }
 
 void put_options(forms::OptionButton* ac, forms::OptionButton* dc, forms::OptionButton* gnd, int16_t is_gnd,
@@ -99,7 +68,7 @@ void read_controls() {
     cs.ch2_range = list_value(f->Combo6, cs.ch2_range);
     m.point_sampling_index = list_value(moni_form->Combo1, m.point_sampling_index);
 
-    m.xy_mode = taken(xy_unshown, f->Check1->value(), m.xy_mode);
+    m.xy_mode = int16_t(f->Check1->value());
 
     point_sampling_calc();
     ch1_volt_div_calc();
@@ -116,15 +85,10 @@ void read_controls() {
     read_options(f->Option1, f->Option2, f->Option3, cs.ch1_coupling, m.ch1_gnd);
     read_options(f->Option4, f->Option5, f->Option6, cs.ch2_coupling, m.ch2_gnd);
 
-    m.ch1_position = taken(ch1_pos_unshown, g->Slider1->value(), m.ch1_position);
-    m.ch2_position = taken(ch2_pos_unshown, g->Slider2->value(), m.ch2_position);
-    if (level_unshown.active && g->Slider3->value() == level_unshown.left_at) {
-        // trig_level keeps its value
-    } else {
-        level_unshown.active = false;
-        m.trig_level = int16_t(255 - g->Slider3->value());
-    }
-    m.mag_start = taken(mag_unshown, g->HScroll1->value(), m.mag_start);
+    m.ch1_position = int16_t(g->Slider1->value());
+    m.ch2_position = int16_t(g->Slider2->value());
+    m.trig_level = int16_t(255 - g->Slider3->value());
+    m.mag_start = int16_t(g->HScroll1->value());
 
     time_div_calc();
 
@@ -155,7 +119,7 @@ void write_controls() {
     f->Combo7->set_list_index(m.pre_trig);
     moni_form->Combo1->set_list_index(m.point_sampling_index);
 
-    put_check(f->Check1, xy_unshown, m.xy_mode);
+    if (m.xy_mode == 0 || m.xy_mode == 1) f->Check1->set_value(m.xy_mode);
 
     point_sampling_calc();
     trig_code_calc();
@@ -176,10 +140,10 @@ void write_controls() {
     put_options(f->Option1, f->Option2, f->Option3, m.ch1_gnd, cs.ch1_coupling);
     put_options(f->Option4, f->Option5, f->Option6, m.ch2_gnd, cs.ch2_coupling);
 
-    put(g->Slider1, ch1_pos_unshown, m.ch1_position, 0, 255);
-    put(g->Slider2, ch2_pos_unshown, m.ch2_position, 0, 255);
-    put(g->HScroll1, mag_unshown, m.mag_start, 0, 9000);
-    put(g->Slider3, level_unshown, int16_t(255 - m.trig_level), 0, 255);
+    put(g->Slider1, m.ch1_position, 0, 255);
+    put(g->Slider2, m.ch2_position, 0, 255);
+    put(g->HScroll1, m.mag_start, 0, 9000);
+    put(g->Slider3, int16_t(255 - m.trig_level), 0, 255);
 
     time_div_calc();
 

@@ -233,7 +233,8 @@ std::string format_pattern(double value, std::string_view pattern, std::string_v
     }
     size_t first = n.find_first_not_of('0');
     n.erase(0, first == std::string::npos ? n.size() : first);
-    const bool negative = value < 0 && !n.empty();
+    // The sign is the value's, taken before rounding: -0.04 shows as "-0.0".
+    const bool negative = value < 0;
     if (n.size() < frac_max + int_min) n.insert(0, frac_max + int_min - n.size(), '0');
 
     std::string out = negative ? "-" : "";

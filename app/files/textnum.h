@@ -52,8 +52,8 @@ std::optional<std::string> format_double_line(double value);
 // A readout number by pattern ("#####0", "#####0.0", "##0.00", ...): rounded
 // to the pattern's decimals, halves away from zero; the integer part with all
 // its digits (at least as many as the pattern has "0"s before the point); no
-// grouping; a leading "-" when negative, but never "-0" (a value that rounds
-// to zero shows without sign); the point shown as decimal_separator.
+// grouping; a leading "-" for any value below zero, also one that rounds to
+// zero ("-0.0"); the point shown as decimal_separator.
 // Infinities and NaN show as "Infinity", "-Infinity" and "NaN".
 std::string format_pattern(double value, std::string_view pattern, std::string_view decimal_separator);
 

@@ -44,7 +44,7 @@ void TitlePicture::keyPressEvent(QKeyEvent* e) {
 TitleForm::TitleForm() : forms::Form(QStringLiteral("Quorvex 220"), 7110, 5700, forms::Border::fixed_dialog) {
     setWindowIcon(program_icon());
     setFont(forms::make_font(QStringLiteral("MS Sans Serif"), 8.25, true));
-    client()->set_back_color(palette().color(QPalette::Window));
+    client()->set_back_color(palette().color(QPalette::Base));  // the window colour, as the readouts use
     // The box sizes itself to the 472 x 378 picture plus its border.
     Picture1 = new TitlePicture(client(), 0, 0, forms::twips(472 + 2), forms::twips(378 + 2));
     setFocusProxy(Picture1);

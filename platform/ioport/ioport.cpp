@@ -44,10 +44,15 @@ void choose() {
     if (s.chosen)
         return;
     s.chosen = true;
-    const char* choice = std::getenv("QUORVEX_PORTS");
-    s.backend = make_backend(choice ? choice : "", s.problem);
-    if (!s.problem.empty())
-        std::fprintf(stderr, "quorvex: %s\n", s.problem.c_str());
+    const char* env = std::getenv("QUORVEX_PORTS");
+    const std::string choice = env ? env : "";
+    std::string problem;
+    s.backend = make_backend(choice, problem);
+    if (!problem.empty())
+        std::fprintf(stderr, "quorvex: %s\n", problem.c_str());
+    // Only the real card's ports that cannot be opened leave the program without
+    // a card; an unknown value runs the simulated card and is told on stderr only.
+    s.problem = choice == "hw" ? problem : std::string();
     const char* log = std::getenv("QUORVEX_PORT_LOG");
     if (log && *log && !set_log_file(log))
         std::fprintf(stderr, "quorvex: QUORVEX_PORT_LOG: cannot open \"%s\" for appending; no port log\n", log);
@@ -118,6 +123,13 @@ std::unique_ptr<Backend> make_backend(std::string_view choice, std::string& prob
 std::string backend_problem() {
     choose();
     return state().problem;
+}
+
+void choose_backend_again() {
+    State& s = state();
+    s.chosen = false;
+    s.problem.clear();
+    choose();
 }
 
 std::unique_ptr<Backend> set_backend(std::unique_ptr<Backend> backend) {

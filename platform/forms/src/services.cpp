@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTextBrowser>
@@ -140,6 +141,28 @@ float time_of_day() {
     return float(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
 }
 void set_clock(std::function<double()> clock) { g_clock = std::move(clock); }
+
+QString time_text(const QTime& time, const QLocale& locale) {
+    // The long format less its zone field ("t" and its run) and the blanks
+    // that set the zone apart; quoted literal text is kept as it stands.
+    const QString long_format = locale.timeFormat(QLocale::LongFormat);
+    QString format;
+    bool quoted = false;
+    bool after_zone = false;
+    for (qsizetype i = 0; i < long_format.size(); ++i) {
+        const QChar c = long_format[i];
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t')) {
+            while (format.endsWith(QLatin1Char(' ')) || format.endsWith(QChar(0x00A0))) format.chop(1);
+            after_zone = true;
+            continue;
+        }
+        if (after_zone && format.isEmpty() && (c == QLatin1Char(' ') || c == QChar(0x00A0))) continue;
+        after_zone = false;
+        format += c;
+    }
+    return locale.toString(time, format.trimmed());
+}
 
 void do_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 

@@ -103,6 +103,7 @@ protected:
         main_form->Timer1->set_enabled(true);
         graph_form->Label1[1]->set_caption("Active");
 
+        QLocale::setDefault(QLocale::c());  // the same texts whatever the machine's locale
         forms::set_clock([] { return 13 * 3600 + 45 * 60 + 7.25; });
         forms::set_message_box_handler([](const forms::MessageRequest& r) {
             ADD_FAILURE() << "message box: " << r.text.toStdString();
@@ -110,6 +111,7 @@ protected:
         });
     }
     void TearDown() override {
+        QLocale::setDefault(QLocale::system());
         forms::set_clock({});
         forms::set_message_box_handler({});
         destroy_main_windows();
@@ -177,9 +179,8 @@ protected:
 };
 
 TEST_F(Report, TextLinesFollowTheirConditions) {
-    const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-    const QString time = QLocale::system().toString(QTime(13, 45, 7), QLocale::ShortFormat);
-    const std::string b = ("DATE  =  " + date + "     TIME  =  " + time + "   ").toStdString();
+    const QString date = QLocale::c().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const std::string b = ("DATE  =  " + date + "     TIME  =  13:45:07   ").toStdString();
     // The pieces of each line, joined with nothing in between.
     const std::string c = std::string("SAMPLING RATE = ") + "  " + "      TIME DIV   =   " + "10 S/div";
     const std::string d_ac = std::string("CH1  VOLT DIV = ") + "1V" + "/div" + "      Input Coupling = " + " AC";
@@ -256,8 +257,27 @@ TEST_F(Report, TimeInTheDaysLastMillisecondsStaysInTheDay) {
     ASSERT_EQ(forms::time_of_day(), 86400.0f);
     print();
     ASSERT_GE(lines_.size(), 1u);
-    const std::string time = QLocale::system().toString(QTime(23, 59, 59, 999), QLocale::ShortFormat).toStdString();
-    EXPECT_NE(lines_[0].text.find("     TIME  =  " + time + "   "), std::string::npos) << lines_[0].text;
+    EXPECT_NE(lines_[0].text.find("     TIME  =  23:59:59   "), std::string::npos) << lines_[0].text;
+}
+
+// The time keeps its seconds, in the locale's own order, separators and AM/PM
+// convention, and carries no time zone.
+TEST_F(Report, PrintedTimeHasSecondsInTheLocalesForm) {
+    const struct {
+        QLocale locale;
+        const char* time;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1:45:07 PM"},
+        {QLocale(QLocale::German, QLocale::Germany), "13:45:07"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        print();
+        ASSERT_GE(lines_.size(), 1u);
+        EXPECT_NE(lines_[0].text.find(std::string("     TIME  =  ") + c.time + "   "), std::string::npos)
+            << lines_[0].text;
+    }
 }
 
 TEST_F(Report, LeavesScreenStateAsItWas) {

@@ -14,6 +14,7 @@
 #include "behaviours/acquisition.h"
 #include "windows/pictures.h"
 #include "binding/brenlik_calls.h"
+#include "ioport/ioport.h"
 #include "windows/graph_form.h"
 #include "windows/main_form.h"
 #include "files/model.h"
@@ -319,6 +320,10 @@ TEST_F(Startup, TitleWindowFitsItsPictureAndClosesOnClickOrKeyOnly) {
             EXPECT_EQ(t->Picture1->image()->pixel(472, 378), picture.pixel(471, 377));
             EXPECT_EQ(QColor(t->Picture1->image()->pixel(0, 0)), QColor(Qt::black));
             EXPECT_TRUE(t->font().bold());
+            // Beside the picture, the window colour of the data window's readouts.
+            const QString readout_back = moni_form->Label7->grab().toImage().pixelColor(4, 4).name();
+            EXPECT_NE(readout_back, t->palette().color(QPalette::Window).name());  // not the dialog grey
+            EXPECT_EQ(t->client()->grab().toImage().pixelColor(476, 200).name(), readout_back);
             c.act(t);
             QApplication::processEvents();
             closed = !t->isVisible();
@@ -403,6 +408,56 @@ TEST_F(Startup, StartupTickWithoutACardAsksForTheAddress) {
     EXPECT_EQ(model.card_base, 640);
     EXPECT_EQ(model.controls_live, 1);
     main_form->Timer1->set_enabled(false);
+}
+
+// Before "Chang Address!" the port layer adds a message only when the real
+// card was asked for and its ports cannot be opened; a QUORVEX_PORTS value
+// that is not known is told on stderr alone.
+TEST_F(Startup, PortProblemIsShownOnlyWhenTheRealCardsPortsCannotBeOpened) {
+    start();
+    ASSERT_TRUE(brenlik::override_routine("port_found", &probe_answers));  // no port is touched
+    const bool had_ports = qEnvironmentVariableIsSet("QUORVEX_PORTS");
+    const QByteArray saved_ports = qgetenv("QUORVEX_PORTS");
+    static std::vector<forms::MessageRequest> asked;
+    forms::set_message_box_handler([](const forms::MessageRequest& r) {
+        asked.push_back(r);
+        return forms::MsgAnswer::ok;
+    });
+    wiring.setting_form_show = [] {};
+    const QString chang = "Quorvex 220  Not Found ?   Chang Address!";
+    const struct {
+        const char* ports;
+        const char* on_stderr;  // the start of the problem, or nothing
+        bool shown;             // in a message box before "Chang Address!"
+    } cases[] = {
+        {"hw", "QUORVEX_PORTS=hw: cannot reach the card's ports: ", true},
+        {"simulated", "QUORVEX_PORTS=\"simulated\" is not known", false},
+        {"sim", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ports);
+        qputenv("QUORVEX_PORTS", c.ports);
+        testing::internal::CaptureStderr();
+        ioport::choose_backend_again();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.shown && err.empty()) continue;  // this machine gives port access: nothing to report
+        if (c.on_stderr) EXPECT_NE(err.find(c.on_stderr), std::string::npos) << err;
+        else EXPECT_EQ(err, "");
+        asked.clear();
+        close_title_soon();
+        startup_tick();
+        main_form->Timer1->set_enabled(false);
+        ASSERT_EQ(asked.size(), c.shown ? 2u : 1u);
+        EXPECT_EQ(asked.back().text, chang);
+        if (c.shown) {
+            EXPECT_TRUE(asked[0].text.startsWith(c.on_stderr)) << asked[0].text.toStdString();
+            EXPECT_TRUE(asked[0].text.endsWith("Running with no card.")) << asked[0].text.toStdString();
+            EXPECT_EQ(asked[0].title, "Error");
+        }
+    }
+    if (had_ports) qputenv("QUORVEX_PORTS", saved_ports);
+    else qunsetenv("QUORVEX_PORTS");
+    ioport::choose_backend_again();
 }
 
 TEST_F(Startup, LibraryThatCannotBeLoadedIsNamedAndEndsWithStatusOne) {

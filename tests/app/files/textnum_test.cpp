@@ -174,9 +174,11 @@ TEST(FormatPattern, RoundsHalvesAwayFromZeroToThePatternsDecimals) {
         {1.005, "##0.00", "1.01"},
         {999.96, "#####0.0", "1000.0"},
         {1.0 / 3, "#####0.00000", "0.33333"},
-        {-0.04, "#####0.0", "0.0"},  // rounds to zero from below: no "-0.0"
-        {-1e-9, "#####0.00000", "0.00000"},
+        {-0.04, "#####0.0", "-0.0"},  // the sign is taken before rounding
+        {-1e-9, "#####0.00000", "-0.00000"},
+        {-0.4, "#####0", "-0"},
         {0, "#####0", "0"},
+        {-0.0, "#####0.0", "0.0"},  // negative zero is not below zero
         {inf, "#####0.0", "Infinity"},
         {-inf, "#####0.0", "-Infinity"},
         {std::nan(""), "#####0.0", "NaN"},

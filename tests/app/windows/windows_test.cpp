@@ -379,7 +379,10 @@ TEST_F(Windows, WriteRaisesHandlersInsideTheWrite) {
     EXPECT_EQ(model.time_div, 60);
 }
 
-TEST_F(Windows, ValuesAControlCannotShowSelectNoRowAndStayInTheModel) {
+// A value no control can show is not written; the model keeps it only until
+// the next read_controls, which takes what the check box, sliders and scroll
+// bar show. A list left with no row keeps the model's value.
+TEST_F(Windows, ValuesAControlCannotShowAreNotWrittenAndTheNextReadTakesTheControls) {
     live();
     auto& cs = model.card_setting;
     cs.time_base = 12;  // an auto-setup code
@@ -390,7 +393,7 @@ TEST_F(Windows, ValuesAControlCannotShowSelectNoRowAndStayInTheModel) {
     cs.ch1_range = 9;
     cs.ch2_range = -3;
     model.point_sampling_index = 15;
-    model.xy_mode = 5;
+    model.xy_mode = 2;
     model.ch1_position = 300;
     model.ch2_position = -5;
     model.trig_level = -100;  // slider 355
@@ -401,8 +404,22 @@ TEST_F(Windows, ValuesAControlCannotShowSelectNoRowAndStayInTheModel) {
         EXPECT_EQ(c->list_index(), -1);
     EXPECT_EQ(programmed.back().time_base, 12);
     EXPECT_EQ(programmed.back().clock_divider, 3);
+    // The controls still show the start values.
     EXPECT_EQ(main_form->Check1->value(), 0);
-    read_controls();
+    EXPECT_EQ(graph_form->Slider1->value(), 128);
+    EXPECT_EQ(graph_form->Slider2->value(), 128);
+    EXPECT_EQ(graph_form->Slider3->value(), 128);
+    EXPECT_EQ(graph_form->HScroll1->value(), 0);
+    EXPECT_EQ(model.ch1_position, 300);
+    EXPECT_EQ(model.xy_mode, 2);
+
+    main_form->Check4->set_value(1);  // the user ticks CH2
+    EXPECT_EQ(model.channel_mask, 3);
+    EXPECT_EQ(model.xy_mode, 0);
+    EXPECT_EQ(model.ch1_position, 128);
+    EXPECT_EQ(model.ch2_position, 128);
+    EXPECT_EQ(model.trig_level, 127);
+    EXPECT_EQ(model.mag_start, 0);
     EXPECT_EQ(cs.time_base, 12);
     EXPECT_EQ(cs.clock_divider, 3);
     EXPECT_EQ(model.trig_mode, 5);
@@ -412,18 +429,10 @@ TEST_F(Windows, ValuesAControlCannotShowSelectNoRowAndStayInTheModel) {
     EXPECT_EQ(cs.ch1_range, 9);
     EXPECT_EQ(cs.ch2_range, -3);
     EXPECT_EQ(model.point_sampling_index, 15);
-    EXPECT_EQ(model.xy_mode, 5);
-    EXPECT_EQ(model.ch1_position, 300);
-    EXPECT_EQ(model.ch2_position, -5);
-    EXPECT_EQ(model.trig_level, -100);
-    EXPECT_EQ(model.mag_start, 20000);
-    // Once the user moves a control, its own value counts again.
-    graph_form->Slider1->setValue(40);
+    // A list takes over once a row is chosen.
     main_form->Combo1->set_list_index(1);
-    EXPECT_EQ(model.ch1_position, 40);
     EXPECT_EQ(cs.time_base, 2);
     EXPECT_EQ(cs.clock_divider, 0);
-    EXPECT_EQ(model.ch2_position, -5);
 }
 
 TEST_F(Windows, DisabledControlIgnoresUserClickButRaisesOnWrite) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QLocale;
+class QTime;
 class QWidget;
 
 namespace forms {
@@ -81,6 +83,11 @@ void set_help_handler(HelpHandler handler);
 float time_of_day();
 // Replaces the clock (seconds since midnight, double); an empty one restores it.
 void set_clock(std::function<double()> clock);
+// A time of day as the locale writes it with hours, minutes and seconds, in
+// its own order, separators and AM/PM convention, and without a time zone
+// ("1:45:07 PM" in en_US, "13:45:07" in de_DE). The locale's short form drops
+// the seconds in most locales and its long form adds the zone.
+QString time_text(const QTime& time, const QLocale& locale);
 
 // ---- Message loop ------------------------------------------------------------
 // Lets the message loop handle every pending message, then returns.

@@ -84,10 +84,15 @@ inline void out16(uint16_t port, uint16_t value) {
     detail::out16_slow(port, value);
 }
 
-// Why the configured backend could not be used ("" when it could): hw that cannot be
-// opened, or a QUORVEX_PORTS value that is not known. Chooses the backend first if nothing
-// has used the ports yet.
+// Why the real card's ports, asked for with QUORVEX_PORTS=hw, could not be opened; ""
+// when they could or another backend was asked for. A QUORVEX_PORTS value that is not
+// known is reported on stderr only. Chooses the backend first if nothing has used the
+// ports yet.
 IOPORT_API std::string backend_problem();
+
+// Chooses the backend again from QUORVEX_PORTS, as at first use, in place of the one in
+// use (tests).
+IOPORT_API void choose_backend_again();
 
 // The backend that a QUORVEX_PORTS value names: "" or "sim" the simulated card, "hw" the
 // kernel's ports, or no card when they cannot be opened; any other value the simulated
