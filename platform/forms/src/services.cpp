@@ -143,9 +143,11 @@ float time_of_day() {
 void set_clock(std::function<double()> clock) { g_clock = std::move(clock); }
 
 QString time_text(const QTime& time, const QLocale& locale) {
-    // The long format less its zone field ("t" and its run) and the blanks
-    // that set the zone apart; quoted literal text is kept as it stands.
+    // The long format less its zone field (a run of "t", with brackets that
+    // hold only it) and the blanks that set the zone apart; quoted literal
+    // text is kept as it stands.
     const QString long_format = locale.timeFormat(QLocale::LongFormat);
+    auto is_blank = [](QChar c) { return c == QLatin1Char(' ') || c == QChar(0x00A0); };
     QString format;
     bool quoted = false;
     bool after_zone = false;
@@ -153,11 +155,17 @@ QString time_text(const QTime& time, const QLocale& locale) {
         const QChar c = long_format[i];
         if (c == QLatin1Char('\'')) quoted = !quoted;
         if (!quoted && c == QLatin1Char('t')) {
-            while (format.endsWith(QLatin1Char(' ')) || format.endsWith(QChar(0x00A0))) format.chop(1);
+            while (i + 1 < long_format.size() && long_format[i + 1] == QLatin1Char('t')) ++i;
+            if (format.endsWith(QLatin1Char('(')) && i + 1 < long_format.size() &&
+                long_format[i + 1] == QLatin1Char(')')) {
+                format.chop(1);
+                ++i;
+            }
+            while (!format.isEmpty() && is_blank(format.back())) format.chop(1);
             after_zone = true;
             continue;
         }
-        if (after_zone && format.isEmpty() && (c == QLatin1Char(' ') || c == QChar(0x00A0))) continue;
+        if (after_zone && format.isEmpty() && is_blank(c)) continue;
         after_zone = false;
         format += c;
     }

@@ -2,8 +2,10 @@
 // program writes, disabled controls, persistent images, lines and labels over
 // them, toolbar, status bar, timers and the replaceable services.
 #include <QApplication>
+#include <QLocale>
 #include <QMenuBar>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 #include <forms/forms.h>
 #include <gtest/gtest.h>
@@ -494,6 +496,23 @@ TEST(Services, ReplaceableMessageBoxFileDialogClockAndEnd) {
     set_end_program_handler({});
 
     EXPECT_FALSE(show_help({nullptr, "/nonexistent/SCOPE.HLP", 3, 0}));
+}
+
+// Hours, minutes and seconds as each locale writes them, without a time zone
+// wherever the locale puts it: after the time, before it, in brackets.
+TEST(Services, TimeTextHasSecondsAndNoZone) {
+    const struct {
+        QLocale locale;
+        const char* text;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1:45:07 PM"},
+        {QLocale(QLocale::German, QLocale::Germany), "13:45:07"},
+        {QLocale(QLocale::Chinese, QLocale::China), "13:45:07"},
+        {QLocale(QLocale::Persian, QLocale::Iran), "\u06f1\u06f3:\u06f4\u06f5:\u06f0\u06f7"},
+        {QLocale::c(), "13:45:07"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(time_text(QTime(13, 45, 7), c.locale).toStdString(), c.text) << c.locale.name().toStdString();
 }
 
 }  // namespace
