@@ -1,7 +1,5 @@
 #include "behaviours/acquisition.h"
 
-#include <cmath>
-
 #include <forms/services.h>
 
 #include "binding/brenlik_calls.h"
@@ -9,13 +7,12 @@
 #include "windows/graph_form.h"
 #include "windows/main_form.h"
 #include "files/model.h"
+#include "files/rounding.h"
 #include "windows/moni_form.h"
 
 namespace vantelo {
 
 namespace {
-
-constexpr double SECONDS_PER_DAY = 86400;
 
 // One channel's value for a slot: two live reads averaged (the sum in 16 bits,
 // the halving in floating point, a half to even), mid-scale for GND, then the
@@ -23,7 +20,7 @@ constexpr double SECONDS_PER_DAY = 86400;
 int16_t channel_value(int16_t (*read)(int32_t), int16_t gnd, int16_t position) {
     const int16_t a = read(model.card_base);
     const int16_t b = read(model.card_base);
-    int16_t v = int16_t(std::nearbyint(int16_t(a + b) / 2.0));
+    int16_t v = int16_t(round_half_even(int16_t(a + b) / 2.0));
     if (gnd == 1) v = 128;
     return int16_t(v - position + 128);
 }
@@ -33,7 +30,7 @@ int16_t channel_value(int16_t (*read)(int32_t), int16_t gnd, int16_t position) {
 // schedule, a midnight has passed: the schedule moves back by one day and goes
 // on from where it stood, without a gap and without a burst.
 void follow_midnight(float now) {
-    if (model.scroll_clock - double(now) > SECONDS_PER_DAY / 2) model.scroll_clock -= SECONDS_PER_DAY;
+    if (model.scroll_clock - double(now) > forms::SECONDS_PER_DAY / 2) model.scroll_clock -= forms::SECONDS_PER_DAY;
 }
 
 }  // namespace

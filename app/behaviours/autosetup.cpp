@@ -17,7 +17,6 @@ namespace vantelo {
 namespace {
 
 constexpr double CARD_RATE = 100e6;  // samples per second at clock divider 0
-constexpr double SECONDS_PER_DAY = 86400;
 
 // Seconds per work sample of the capture that the last time probe took.
 double last_time_probe_spacing = 0;
@@ -176,7 +175,7 @@ void wait_ms(int16_t ms) {
     const float length = float(ms / 1000.0);
     for (;;) {
         float elapsed = forms::time_of_day() - start;
-        if (elapsed < 0) elapsed += float(SECONDS_PER_DAY);
+        if (elapsed < 0) elapsed += float(forms::SECONDS_PER_DAY);
         if (!(length > elapsed)) break;
         forms::do_events();
     }

@@ -7,6 +7,7 @@
 #include "windows/graph_form.h"
 #include "files/model.h"
 #include "windows/moni_form.h"
+#include "files/rounding.h"
 #include "files/textnum.h"
 
 namespace vantelo {

@@ -6,7 +6,7 @@
 #include "windows/main_form.h"
 #include "files/model.h"
 #include "behaviours/sync.h"
-#include "files/textnum.h"
+#include "files/rounding.h"
 
 namespace vantelo {
 

@@ -19,7 +19,7 @@
 #include "windows/main_form.h"
 #include "files/model.h"
 #include "windows/moni_form.h"
-#include "files/textnum.h"
+#include "files/rounding.h"
 
 namespace vantelo {
 

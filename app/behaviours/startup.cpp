@@ -1,7 +1,7 @@
 #include "behaviours/startup.h"
 
 #include <QApplication>
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 #include <forms/services.h>
@@ -14,6 +14,7 @@
 #include "behaviours/mag.h"
 #include "windows/main_form.h"
 #include "files/model.h"
+#include "files/rounding.h"
 #include "windows/moni_form.h"
 #include "behaviours/sync.h"
 #include "behaviours/tables.h"
@@ -48,11 +49,9 @@ void set_layout_screen(int width_twips, int height_twips) {
     screen_h_override = height_twips;
 }
 
-int round_even(double value) { return int(std::nearbyint(value)); }
+int group_left(int screen_width, int w) { return int(round_half_even(screen_width / 2.0 - w / 2.0)); }
 
-int group_left(int screen_width, int w) { return round_even(screen_width / 2.0 - w / 2.0); }
-
-int group_top(int screen_height, int h) { return round_even((screen_height - HEIGHT_KEEP) / 2.0 - h / 2.0); }
+int group_top(int screen_height, int h) { return int(round_half_even((screen_height - HEIGHT_KEEP) / 2.0 - h / 2.0)); }
 
 // ---- Start-up ---------------------------------------------------------------------
 
@@ -130,13 +129,13 @@ void graph_layout() {
     m.graph_area.margin_left = MARGIN_LEFT;
     m.screen_margin_right = MARGIN_RIGHT;
     m.graph_area.margin_right = MARGIN_RIGHT;
-    m.graph_area.area_width = int16_t(round_even(sw));
-    m.graph_area.area_height = int16_t(round_even(sh));
+    m.graph_area.area_width = int16_t(int(round_half_even(sw)));
+    m.graph_area.area_height = int16_t(int(round_half_even(sh)));
     m.div_px_y = (double(sh) - m.screen_margin_top - m.screen_margin_bottom) / 8;
     m.div_px_x = (double(sw) - m.screen_margin_left - m.screen_margin_right) / 10;
 
-    const int width = round_even(sw);
-    const int height = round_even(sh);
+    const int width = int(round_half_even(sw));
+    const int height = int(round_half_even(sh));
     forms::HScrollBar* bar = g->HScroll1;
     bar->setGeometry(0, height - bar->height() - STATUS_PX, width, bar->height());
     const int slider_h = std::max(0, height - bar->height() - 45);
@@ -150,12 +149,12 @@ void window_layout() {
     MainForm* f = main_form;
     MoniForm* d = moni_form;
     g->set_outer_width(d->outer_width());
-    const int w = round_even(double(g->outer_width()) + f->outer_width());
+    const int w = int(round_half_even(double(g->outer_width()) + f->outer_width()));
     const int x = group_left(layout_screen_width(), w);
     g->set_left(x);
     f->set_left(g->outer_width() + x);
     d->set_left(g->left());
-    const int h = round_even(f->outer_height());
+    const int h = int(round_half_even(f->outer_height()));
     const int y = group_top(layout_screen_height(), h);
     g->set_top(y);
     g->set_outer_height(f->outer_height() - d->outer_height());

@@ -32,8 +32,6 @@ int layout_screen_height();
 // Replaces the screen's size (twips) for the layout; 0, 0 puts the real one back.
 void set_layout_screen(int width_twips, int height_twips);
 
-// Nearest integer, a half to the even neighbour.
-int round_even(double value);
 // The window group's left edge: round(screen width / 2 - w / 2).
 int group_left(int screen_width, int w);
 // The window group's top edge: round((screen height - 400) / 2 - h / 2).

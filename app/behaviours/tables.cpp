@@ -1,10 +1,9 @@
 #include "behaviours/tables.h"
 
-#include <cmath>
-
 #include "windows/graph_form.h"
 #include "windows/main_form.h"
 #include "files/model.h"
+#include "files/rounding.h"
 #include "windows/moni_form.h"
 
 namespace vantelo {
@@ -36,8 +35,8 @@ void model_start_values() {
     m.interpolate_on = 1;
     m.xy_mode = 0;
     // 255 * 2 / 4 = 127.5, to the nearest with halves to even.
-    m.ch1_position = int16_t(std::nearbyint(255.0 * 2 / 4));
-    m.ch2_position = int16_t(std::nearbyint(255.0 * 2 / 4));
+    m.ch1_position = int16_t(round_half_even(255.0 * 2 / 4));
+    m.ch2_position = int16_t(round_half_even(255.0 * 2 / 4));
     m.trig_level = 127;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "files/file_replace.h"
+#include "files/rounding.h"
 #include "files/textnum.h"
 
 namespace vantelo {

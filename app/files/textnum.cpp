@@ -117,21 +117,6 @@ ReadNumber read_number(std::string_view line, NumberSyntax syntax) {
     return {value, true};
 }
 
-double round_half_even(double value) {
-    if (!std::isfinite(value)) return value;
-    double lower = std::floor(value);
-    double rest = value - lower;
-    if (rest > 0.5) return lower + 1;
-    if (rest < 0.5) return lower;
-    return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
-}
-
-std::optional<int16_t> round_to_int16(double value) {
-    double r = round_half_even(value);
-    if (!(r >= -32768.0 && r <= 32767.0)) return std::nullopt;
-    return static_cast<int16_t>(r);
-}
-
 void append_int_line(std::string& out, long value) {
     char buf[24];
     char* p = buf;

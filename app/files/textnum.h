@@ -30,13 +30,6 @@ struct ReadNumber {
 // line end; reading also stops at CR or LF, so it never runs past the line.
 ReadNumber read_number(std::string_view line, NumberSyntax syntax);
 
-// Nearest whole number, a half to the even neighbour. NaN stays NaN.
-double round_half_even(double value);
-
-// round_half_even, then the signed 16-bit range check: nothing when the result
-// lies outside -32768..32767 (or is not a number), so callers decide.
-std::optional<int16_t> round_to_int16(double value);
-
 // " 640", "-5": the file form of an integer, without line end.
 std::string format_int_line(long value);
 // Appends the same text to out (the graph-file writer's fast path).

@@ -1,5 +1,7 @@
 #include "files/textnum.h"
 
+#include "files/rounding.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -74,23 +76,6 @@ TEST(ReadNumber, NeverReadsPastTheViewItIsGiven) {
     const char text[] = "123456";
     EXPECT_EQ(read_number(std::string_view(text, 3), P).value, 123);
     EXPECT_EQ(read_number(std::string_view("1e5", 2), E).value, 1);
-}
-
-TEST(Rounding, HalvesGoToEvenAndTheRangeIsChecked) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    struct Case {
-        double in;
-        std::optional<int16_t> out;
-    } cases[] = {
-        {2.5, 2},          {3.5, 4},         {-2.5, -2},          {-3.5, -4},     {0.5, 0},
-        {-0.5, 0},         {700.5, 700},     {700.6, 701},        {-0.4, 0},      {0.49999999999999994, 0},
-        {32767.4, 32767},  {32767.5, std::nullopt},               {-32768.5, -32768},
-        {-32768.6, std::nullopt}, {40000, std::nullopt},          {1e300, std::nullopt},
-        {nan, std::nullopt}, {inf, std::nullopt},                 {-inf, std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(round_to_int16(c.in), c.out) << c.in;
-    EXPECT_EQ(round_half_even(4503599627370497.0), 4503599627370497.0);  // already whole
 }
 
 TEST(WriteNumber, IntegersHaveABlankOrTheirSign) {

@@ -79,7 +79,9 @@ bool show_help(const HelpRequest& request);
 void set_help_handler(HelpHandler handler);
 
 // ---- Time of day -------------------------------------------------------------
-// Seconds since midnight with their fraction, in single precision.
+// Seconds since midnight with their fraction, in single precision; it starts
+// again from 0 after SECONDS_PER_DAY.
+inline constexpr double SECONDS_PER_DAY = 86400;
 float time_of_day();
 // Replaces the clock (seconds since midnight, double); an empty one restores it.
 void set_clock(std::function<double()> clock);
