@@ -19,11 +19,6 @@ namespace {
 // card_base as it was when the dialog was opened.
 int16_t saved_base = 0;
 
-constexpr int16_t FIRST_BASE = 640;
-constexpr int ROWS = 16;
-
-QString hex_address(int16_t base) { return QString::number(uint16_t(base), 16).toUpper() + QStringLiteral("H"); }
-
 void acquisition_on(bool on) {
     if (main_form) main_form->Timer1->set_enabled(on);
 }
@@ -58,15 +53,15 @@ void ini_write() {
 
 void address_option_select() {
     if (!setting_form) return;
-    for (int i = 0; i < ROWS; ++i) {
-        if (model.card_base == FIRST_BASE + 8 * i) setting_form->Option1[size_t(i)]->set_value(true);
+    for (size_t i = 0; i < setting_form->Option1.size(); ++i) {
+        if (model.card_base == option_base(int(i))) setting_form->Option1[i]->set_value(true);
     }
 }
 
 void address_option_read() {
     if (!setting_form) return;
-    for (int i = 0; i < ROWS; ++i) {
-        if (setting_form->Option1[size_t(i)]->value()) model.card_base = int16_t(FIRST_BASE + 8 * i);
+    for (size_t i = 0; i < setting_form->Option1.size(); ++i) {
+        if (setting_form->Option1[i]->value()) model.card_base = option_base(int(i));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "binding/brenlik_calls.h"
 #include "windows/graph_form.h"
 #include "files/model.h"
+#include "behaviours/sync.h"
 
 namespace vantelo {
 
@@ -18,10 +19,6 @@ const QString UNSEARCHED = QStringLiteral("      ");   // six blanks: EXT or SIN
 
 constexpr int16_t TRIG_AT_ONCE = 7;
 constexpr int32_t NO_TRIGGER = 20000;
-
-void set_panel1(const QString& text) { graph_form->StatusBar1->set_text(1, text); }
-
-void program_card() { model.lib_result = brenlik::port_init(model.card_base, &model.card_setting); }
 
 void start_capture() { model.lib_result = brenlik::capture_start(model.card_base, &model.card_setting); }
 

@@ -29,8 +29,6 @@ struct BusyScope {
     BusyScope& operator=(const BusyScope&) = delete;
 };
 
-void set_panel1(const QString& text) { graph_form->StatusBar1->set_text(1, text); }
-
 void report_error(const std::string& error) {
     forms::message_box(QString::fromStdString(error), QStringLiteral("Error"), forms::MsgButtons::ok,
                        forms::MsgIcon::critical, graph_form);

@@ -16,6 +16,8 @@
 #include "files/model.h"
 #include "files/rounding.h"
 #include "windows/moni_form.h"
+#include "windows/screen.h"
+#include "windows/title_form.h"
 #include "behaviours/sync.h"
 #include "behaviours/tables.h"
 #include "binding/wiring.h"
@@ -36,18 +38,7 @@ constexpr int16_t MARGIN_TOP = 35, MARGIN_BOTTOM = 45, MARGIN_LEFT = 45, MARGIN_
 // Heights of the toolbar and the status bar laid over the graph surface, pixels.
 constexpr int TOOLBAR_PX = 26, STATUS_PX = 20;
 
-int screen_w_override = 0;
-int screen_h_override = 0;
-
 }  // namespace
-
-int layout_screen_width() { return screen_w_override > 0 ? screen_w_override : forms::screen_width_twips(); }
-int layout_screen_height() { return screen_h_override > 0 ? screen_h_override : forms::screen_height_twips(); }
-
-void set_layout_screen(int width_twips, int height_twips) {
-    screen_w_override = width_twips;
-    screen_h_override = height_twips;
-}
 
 int group_left(int screen_width, int w) { return int(round_half_even(screen_width / 2.0 - w / 2.0)); }
 
@@ -66,7 +57,7 @@ void app_init() {
     model_start_values();
     // The card gets the start values once (trigger code 7); this first call
     // into the library loads it.
-    m.lib_result = brenlik::port_init(m.card_base, &m.card_setting);
+    program_card();
     // Showing the graph window raises its first resize: docking, geometry and
     // a first redraw, all before the lists are filled.
     graph_form->show_modeless();

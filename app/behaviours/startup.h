@@ -17,20 +17,7 @@ void window_layout();
 void startup_tick();
 // File>Exit and the toolbar's "exit": "Program Exit ?" with OK and Cancel.
 void exit_confirm();
-// Shows the title window modally (start-up and Help>About).
-void title_form_show();
-// The title window's Load and close.
-void title_fit();
-void title_close();
-
 // ---- Helpers of the layout -------------------------------------------------
-
-// The screen's size in twips as the layout and the title window see it: the
-// primary screen's, unless set_layout_screen has given one.
-int layout_screen_width();
-int layout_screen_height();
-// Replaces the screen's size (twips) for the layout; 0, 0 puts the real one back.
-void set_layout_screen(int width_twips, int height_twips);
 
 // The window group's left edge: round(screen width / 2 - w / 2).
 int group_left(int screen_width, int w);

@@ -49,9 +49,9 @@ void read_options(const forms::OptionButton* ac, const forms::OptionButton* dc, 
     }
 }
 
-void program_card() { model.lib_result = brenlik::port_init(model.card_base, &model.card_setting); }
-
 }  // namespace
+
+void program_card() { model.lib_result = brenlik::port_init(model.card_base, &model.card_setting); }
 
 void read_controls() {
     auto& m = model;
@@ -130,9 +130,11 @@ void write_controls() {
     ch1_volt_div_calc();
     ch2_volt_div_calc();
 
-    const int16_t mask = m.channel_mask;
-    if (mask >= 0 && mask <= 7) {
-        f->Check3->set_value((mask & 1) ? 1 : 0);
+    // The mask as the pass reaches it decides whether the boxes are written;
+    // each box then takes its bit from the model as it stands at its write,
+    // since an earlier box's event can have read the controls back into it.
+    if (m.channel_mask >= 0 && m.channel_mask <= 7) {
+        f->Check3->set_value((m.channel_mask & 1) ? 1 : 0);
         f->Check4->set_value((m.channel_mask & 2) ? 1 : 0);
         f->Check5->set_value((m.channel_mask & 4) ? 1 : 0);
     }

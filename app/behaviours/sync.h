@@ -18,4 +18,8 @@ void read_controls();
 // a write that leaves a control as it was raises nothing.
 void write_controls();
 
+// Programs the card from the model: port_init with card_base and
+// card_setting, its result in lib_result.
+void program_card();
+
 }  // namespace vantelo

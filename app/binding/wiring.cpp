@@ -11,6 +11,7 @@
 #include "behaviours/report.h"
 #include "behaviours/startup.h"
 #include "behaviours/sync.h"
+#include "windows/title_form.h"
 
 namespace vantelo {
 
@@ -34,6 +35,9 @@ static Wiring program_wiring() {
     w.setting_form_show = setting_form_show;
     w.help_show = help_show;
     w.title_form_show = title_form_show;
+    w.address_dialog_load = address_dialog_load;
+    w.address_dialog_ok = address_dialog_ok;
+    w.address_dialog_close = address_dialog_close;
     w.graph_resize = graph_resize;
     w.cursor_pair_track = cursor_pair_track;
     w.cursor_trace_track = cursor_trace_track;

@@ -30,6 +30,11 @@ struct Wiring {
     void (*help_show)();
     void (*title_form_show)();
 
+    // Card address dialog.
+    void (*address_dialog_load)();
+    void (*address_dialog_ok)();     // OK
+    void (*address_dialog_close)();  // Cancel, the close box, the unloading
+
     // Graph window.
     void (*graph_resize)();
     void (*cursor_pair_track)(int16_t button, float x, float y);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "files/file_message.h"
 #include "files/file_replace.h"
 #include "files/rounding.h"
 #include "files/textnum.h"
@@ -22,7 +23,8 @@ constexpr size_t MAX_READ_BYTES = size_t{64} << 20;
 
 // The file's lines in order. V gets, for each item: a name, the values, how
 // many, whether a load stores them, and the index of the first element (for
-// the names of buffer elements in messages). Writer and reader both walk it.
+// the names of buffer elements in messages); v.line counts the lines walked so
+// far. Writer and reader both walk it.
 template <class M, class V>
 void visit_layout(M& m, V& v) {
     v.ints("ch1_aligned", m.ch1_aligned.data(), 10100, true);
@@ -71,6 +73,7 @@ void visit_layout(M& m, V& v) {
     v.one("single_armed", m.single_armed, true);
     v.one("hold_count", m.hold_count, true);
     v.one("mag_start", m.mag_start, true);
+    const int mag_start_line = v.line;
     v.one("cursor_anchor", m.cursor_anchor, true);
     v.one("grid_on", m.grid_on, true);
     v.one("cursor_kind", m.cursor_kind, true);
@@ -78,7 +81,7 @@ void visit_layout(M& m, V& v) {
     v.one("dot_mode_on", m.dot_mode_on, true);
     v.one("xy_mode", m.xy_mode, true);
     v.one("mag_on", m.mag_on, true);
-    v.check_mag(m);
+    v.check_mag(m, mag_start_line);
 
     v.real("time_div", m.time_div);
     v.real("ch1_volt_div", m.ch1_volt_div);
@@ -117,7 +120,7 @@ struct Writer {
         out += *text;
         out += "\r\n";
     }
-    void check_mag(const SettingsModel&) {}
+    void check_mag(const SettingsModel&, int) {}
 };
 
 // A read value for a message: the number as the file would hold it.
@@ -135,7 +138,6 @@ struct Reader {
     int line = 0;  // lines read so far
     bool failed = false;
     std::string problem;
-    int mag_start_line = 0;
 
     // The next line without its line end; false when the text has ended.
     bool next(std::string_view& out) {
@@ -181,7 +183,6 @@ struct Reader {
         }
     }
     void one(const char* name, int16_t& value, bool stored) {
-        if (std::strcmp(name, "mag_start") == 0) mag_start_line = line + 1;
         ints(name, &value, 1, stored, 0, false);
     }
     void real(const char* name, double& value) {
@@ -195,7 +196,8 @@ struct Reader {
         }
         value = v;
     }
-    void check_mag(const SettingsModel& m) {
+    // mag_start_line: the line that held mag_start.
+    void check_mag(const SettingsModel& m, int mag_start_line) {
         if (failed || m.mag_on != 1) return;
         if (m.mag_start < 0 || m.mag_start > MAG_START_MAX) {
             fail("line " + std::to_string(mag_start_line) + " (mag_start) holds " + std::to_string(m.mag_start) +
@@ -204,8 +206,6 @@ struct Reader {
         }
     }
 };
-
-std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
 }  // namespace
 

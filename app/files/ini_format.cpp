@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "files/file_message.h"
 #include "files/file_replace.h"
 #include "files/rounding.h"
 #include "files/textnum.h"
@@ -12,8 +13,6 @@
 namespace vantelo {
 
 namespace {
-
-std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // Reading stops here even when no line end has come: only the number at the
 // line's start counts, and a file without line ends (a device, a stray large

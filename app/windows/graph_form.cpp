@@ -10,6 +10,8 @@ namespace vantelo {
 
 GraphForm* graph_form = nullptr;
 
+void set_panel1(const QString& text) { graph_form->StatusBar1->set_text(1, text); }
+
 namespace {
 
 struct ToolbarItem {

@@ -30,6 +30,9 @@ public:
 
 extern GraphForm* graph_form;
 
+// Status panel 1: the capture state, and "WAIT" while a file is saved or loaded.
+void set_panel1(const QString& text);
+
 // The toolbar's ButtonClick: every key test is made in turn, each match runs
 // its action, and the control panel is shown at the end.
 void toolbar_button_click(const QString& key);

@@ -2,14 +2,14 @@
 
 #include <QGroupBox>
 
-#include "behaviours/address.h"
+#include "binding/wiring.h"
 #include "windows/pictures.h"
 
 namespace vantelo {
 
 SettingForm* setting_form = nullptr;
 
-QString address_caption(int row) { return QString::number(640 + 8 * row, 16).toUpper() + QStringLiteral("H"); }
+QString hex_address(int16_t base) { return QString::number(uint16_t(base), 16).toUpper() + QStringLiteral("H"); }
 
 QString jumper_caption(int row, int jumper) {
     // Jumpers "1-2".."7-8" stand for bits 3..0 of the row.
@@ -50,7 +50,7 @@ SettingForm::SettingForm()
     for (int j = 0; j < 4; ++j) centred(64 + j, 1320 + 720 * j, 360, QString::fromLatin1(jumpers[j]), light_yellow);
 
     for (int i = 0; i < 16; ++i) {
-        auto* o = new forms::OptionButton(Frame1, 240, 720 + 240 * i, 735, 195, address_caption(i));
+        auto* o = new forms::OptionButton(Frame1, 240, 720 + 240 * i, 735, 195, hex_address(option_base(i)));
         set_text_colour(o, forms::bgr(0x00C00000));
         Option1[size_t(i)] = o;
         for (int j = 0; j < 4; ++j) centred(4 * i + j, 1320 + 720 * j, 720 + 240 * i, jumper_caption(i, j), plain_text);
@@ -65,10 +65,10 @@ SettingForm::SettingForm()
 
     // Event wiring. Both the close box and the unloading end in the close
     // handling, which ignores a second request while the first runs.
-    on_load = address_dialog_load;
-    on_unload = address_dialog_close;
-    SSCommand1->on_click = address_dialog_ok;
-    SSCommand2->on_click = address_dialog_close;
+    on_load = [] { wiring.address_dialog_load(); };
+    on_unload = [] { wiring.address_dialog_close(); };
+    SSCommand1->on_click = [] { wiring.address_dialog_ok(); };
+    SSCommand2->on_click = [] { wiring.address_dialog_close(); };
 }
 
 }  // namespace vantelo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include <forms/forms.h>
 
@@ -18,7 +19,7 @@ public:
     QGroupBox* Frame1;
     // 0..63: the jumper texts, 4 × row + jumper; 64..67: "1-2".."7-8"; 68: "JP1".
     std::array<forms::Label*, 69> Label1;
-    // Row i: base address 640 + 8 × i.
+    // Row i: base address option_base(i).
     std::array<forms::OptionButton*, 16> Option1;
     forms::CommandButton* SSCommand1;  // OK
     forms::CommandButton* SSCommand2;  // Cancel
@@ -28,8 +29,10 @@ public:
 // window, as an unloaded dialog keeps nothing of its last showing.
 extern SettingForm* setting_form;
 
-// The address caption of option row i: "280H" .. "2F8H".
-QString address_caption(int row);
+// The base address of option row i: 640 + 8 × i.
+constexpr int16_t option_base(int row) { return int16_t(640 + 8 * row); }
+// A base address as the dialog and its messages show it: "280H".
+QString hex_address(int16_t base);
 // The jumper text of row i, jumper j (0 "1-2" .. 3 "7-8"): "OPEN" for a set bit.
 QString jumper_caption(int row, int jumper);
 

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "windows/pictures.h"
-#include "behaviours/startup.h"
+#include "windows/screen.h"
 
 namespace vantelo {
 

@@ -33,4 +33,10 @@ public:
 extern TitleForm* title_form;
 void title_form_destroy();
 
+// Shows the title window modally (start-up and Help>About).
+void title_form_show();
+// The title window's Load (sized to its picture, centred on the screen) and close.
+void title_fit();
+void title_close();
+
 }  // namespace vantelo

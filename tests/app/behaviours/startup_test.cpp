@@ -20,6 +20,7 @@
 #include "files/model.h"
 #include "windows/moni_form.h"
 #include "behaviours/startup.h"
+#include "windows/screen.h"
 #include "windows/title_form.h"
 #include "binding/wiring.h"
 
