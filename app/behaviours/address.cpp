@@ -1,6 +1,5 @@
 #include "behaviours/address.h"
 
-#include <cmath>
 #include <string>
 
 #include <forms/services.h>
@@ -10,6 +9,7 @@
 #include "files/ini_format.h"
 #include "windows/main_form.h"
 #include "files/model.h"
+#include "files/rounding.h"
 #include "windows/setting_form.h"
 
 namespace vantelo {
@@ -72,8 +72,8 @@ void address_dialog_load() {
         setting_form->winId();
         const double left = forms::screen_width_twips() / 2.0 - setting_form->outer_width() / 2.0;
         const double top = forms::screen_height_twips() / 2.0 - setting_form->outer_height() / 2.0;
-        setting_form->set_left(int(std::lround(left)));
-        setting_form->set_top(int(std::lround(top)));
+        setting_form->set_left(int(round_half_even(left)));
+        setting_form->set_top(int(round_half_even(top)));
     }
     acquisition_on(false);
     saved_base = model.card_base;

@@ -2,6 +2,8 @@
 // the picture or any key.
 #pragma once
 
+#include <functional>
+
 #include <forms/forms.h>
 
 namespace vantelo {
