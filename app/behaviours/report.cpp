@@ -55,7 +55,7 @@ QString coupling_word(int16_t gnd, int16_t coupling) {
 // included. The single-precision clock reads 86400 in the day's last few
 // milliseconds; that is still the same day, so it is kept inside it.
 QString time_text(const QLocale& locale) {
-    const double ms = std::clamp(double(forms::time_of_day()) * 1000.0, 0.0, 86'399'999.0);
+    const double ms = std::clamp(double(forms::time_of_day()) * 1000.0, 0.0, forms::SECONDS_PER_DAY * 1000 - 1);
     const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
     return forms::time_text(t, locale);
 }
