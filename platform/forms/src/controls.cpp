@@ -514,13 +514,87 @@ void StatusBar::add_panel(const PanelStyle& style) {
     relayout();
 }
 
+namespace {
+
+// Rewrites the letters of a date or time format outside its quoted texts:
+// each run of one letter goes through `run`, which returns what replaces it.
+QString rewrite_format(const QString& format, const std::function<QString(QChar letter, qsizetype count)>& run) {
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (quoted || !c.isLetter()) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype n = 1;
+        while (i + n < format.size() && format[i + n] == c) ++n;
+        out += run(c, n);
+        i += n;
+    }
+    return out;
+}
+
+// Blanks left at either end or doubled where a piece was taken out.
+QString tidy_blanks(QString f) {
+    while (f.contains(QLatin1String("  "))) f.replace(QLatin1String("  "), QLatin1String(" "));
+    return f.trimmed();
+}
+
+constexpr int PANEL_PAD = 6;  // bevel and margin, both sides together
+
+}  // namespace
+
+QString status_date_format(const QLocale& locale) {
+    // The C locale's own short date is the C library's: month/day/year.
+    if (locale.language() == QLocale::C) return QStringLiteral("MM/dd/yy");
+    // Numbers for month names, two digits for the year.
+    return tidy_blanks(rewrite_format(locale.dateFormat(QLocale::ShortFormat), [](QChar c, qsizetype n) {
+        if (c == QLatin1Char('M') && n >= 3) return QStringLiteral("MM");
+        if (c == QLatin1Char('y') && n >= 3) return QStringLiteral("yy");
+        if (c == QLatin1Char('d') && n >= 3) return QString();  // weekday names
+        return QString(n, c);
+    }));
+}
+
+QString status_time_format(const QLocale& locale, const QFontMetrics& metrics, int width_px) {
+    const auto without_zone = [](const QString& f) {
+        return tidy_blanks(rewrite_format(f, [](QChar c, qsizetype n) {
+            return c == QLatin1Char('t') ? QString() : QString(n, c);
+        }));
+    };
+    // With seconds where they fit the panel, else the locale's short form.
+    const QString long_form = without_zone(locale.timeFormat(QLocale::LongFormat));
+    const QTime widest(22, 58, 58);
+    if (metrics.horizontalAdvance(locale.toString(widest, long_form)) + PANEL_PAD <= width_px) return long_form;
+    return without_zone(locale.timeFormat(QLocale::ShortFormat));
+}
+
 void StatusBar::tick() {
-    const QLocale loc = QLocale::system();
+    const QLocale loc = locale();
     for (auto& p : panels_) {
-        if (p.style.kind == PanelKind::date) p.label->setText(loc.toString(QDate::currentDate(), QLocale::ShortFormat));
-        if (p.style.kind == PanelKind::time) p.label->setText(loc.toString(QTime::currentTime(), QLocale::LongFormat));
+        if (p.style.kind == PanelKind::date)
+            p.label->setText(loc.toString(QDate::currentDate(), status_date_format(loc)));
+        if (p.style.kind == PanelKind::time)
+            p.label->setText(
+                loc.toString(QTime::currentTime(), status_time_format(loc, p.label->fontMetrics(), p.style.width_px)));
     }
     relayout();
+}
+
+void StatusBar::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LocaleChange || e->type() == QEvent::FontChange) {
+        for (auto& p : panels_) p.label->setFont(font());
+        tick();
+    }
 }
 
 QString StatusBar::text(int n) const {
@@ -554,7 +628,7 @@ void StatusBar::mousePressEvent(QMouseEvent* e) { e->accept(); }
 // minimum); a spring panel takes what is left; the others keep their width.
 void StatusBar::relayout() {
     constexpr int GAP = 2;
-    constexpr int PAD = 8;
+    constexpr int PAD = PANEL_PAD;
     std::vector<int> w(panels_.size());
     int fixed = 0;
     int springs = 0;

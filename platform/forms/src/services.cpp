@@ -61,7 +61,11 @@ MsgAnswer real_message_box(const MessageRequest& r) {
 // The program's dialogs ask no overwrite question on save, and the open
 // dialog takes a name that does not exist yet (the caller reports it).
 QString real_file_dialog(const FileRequest& r) {
-    QFileDialog dialog(r.owner, r.title, r.file_name, qt_filter(r.filter));
+    QFileDialog dialog(r.owner, r.title, r.file_name);
+    // The entries read as the filter names them; the patterns they match
+    // stay out of sight (set before the filter, which is shown as set).
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters(qt_name_filters(r.filter));
     dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -112,7 +116,7 @@ void set_message_box_handler(MessageBoxHandler handler) { g_message_box = std::m
 
 void set_file_dialog_handler(FileDialogHandler handler) { g_file_dialog = std::move(handler); }
 
-QString qt_filter(const QString& filter) {
+QStringList qt_name_filters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
@@ -123,8 +127,10 @@ QString qt_filter(const QString& filter) {
             if (p == QLatin1String("*.*")) p = QStringLiteral("*");
         out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
     }
-    return out.join(QStringLiteral(";;"));
+    return out;
 }
+
+QString qt_filter(const QString& filter) { return qt_name_filters(filter).join(QStringLiteral(";;")); }
 
 void FileDialog::show(bool save) {
     FileRequest r{save, title, filter, file_name, owner_};

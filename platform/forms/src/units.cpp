@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
+
 namespace forms {
 
 int px(int t) {
@@ -54,9 +57,24 @@ QString font_family_for(const QString& face) {
     return f.isEmpty() ? face : f;
 }
 
+int font_pixels_for(const QString& face, double points) {
+    // The design's em at 96 dots per inch.
+    const double em = points * 96.0 / 72.0;
+    // MS Sans Serif is narrower than Liberation Sans at the same em: the
+    // design's self-sizing labels measure "Hori Display" 56, "SOURCE" 45 and
+    // "PRE TRIG" 51 px at 8.25 pt (11 px em). Liberation Sans gives 54, 43 and
+    // 47 px at 10 px and 59, 47 and 52 px at 11 px, so it stands in at 10/11
+    // of the design's em. Arial and Times New Roman have metric-compatible
+    // stand-ins and keep their em.
+    const double scale = face.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0 ? 10.0 / 11.0 : 1.0;
+    return std::max(1, int(std::lround(em * scale)));
+}
+
 QFont make_font(const QString& face, double points, bool bold) {
+    // Pixel sizes, not points: the windows are laid out in pixels at 96 dots
+    // per inch whatever the display reports, and the texts must fit them.
     QFont f(font_family_for(face));
-    f.setPointSizeF(points);
+    f.setPixelSize(font_pixels_for(face, points));
     f.setBold(bold);
     return f;
 }

@@ -677,8 +677,7 @@ TEST_F(Windows, ControlPanelShowsItsControlsWhereDesigned) {
                                                        main_form->Label4})
         EXPECT_FALSE(w->isEnabled());
     EXPECT_TRUE(main_form->Combo1->isEnabled());
-    EXPECT_TRUE(main_form->Label1->font().bold());
-    EXPECT_DOUBLE_EQ(main_form->Label1->font().pointSizeF(), 9.75);
+    EXPECT_EQ(main_form->Label1->font(), forms::make_font("MS Sans Serif", 9.75, true));
 }
 
 TEST_F(Windows, GraphWindowShowsImageLabelsLinesAndBars) {
@@ -799,8 +798,7 @@ TEST_F(Windows, DataWindowShowsItsControlsWhereDesigned) {
     EXPECT_FALSE(moni_form->SSCommand1->icon().isNull());
     EXPECT_FALSE(moni_form->Combo1->isEnabled());
     EXPECT_FALSE(moni_form->Label1->isEnabled());
-    EXPECT_TRUE(moni_form->Label7->font().bold());
-    EXPECT_DOUBLE_EQ(moni_form->Label7->font().pointSizeF(), 12);
+    EXPECT_EQ(moni_form->Label7->font(), forms::make_font("MS Sans Serif", 12, true));
     EXPECT_EQ(moni_form->Combo1->text(), "/1");  // written although disabled
 }
 

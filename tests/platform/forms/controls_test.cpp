@@ -40,9 +40,24 @@ TEST(Units, MissingFacesMapToInstalledSansFamilies) {
     EXPECT_TRUE(ms == "DejaVu Sans" || ms == "Liberation Sans") << ms.toStdString();
     EXPECT_EQ(font_family_for("Arial"), "Liberation Sans");
     const QFont f = make_font("MS Sans Serif", 9.75, true);
-    EXPECT_DOUBLE_EQ(f.pointSizeF(), 9.75);
     EXPECT_TRUE(f.bold());
     EXPECT_TRUE(QFontInfo(f).family().startsWith(ms.left(6)));
+}
+
+// Sizes in pixels whatever the display's dots per inch: MS Sans Serif stands
+// in at 10/11 of its em, the metric-compatible faces at their em.
+TEST(Units, SubstituteFontsArePixelSized) {
+    struct Case {
+        const char* face;
+        double points;
+        int pixels;
+    };
+    for (const Case& c : {Case{"MS Sans Serif", 8.25, 10}, Case{"MS Sans Serif", 9.75, 12},
+                          Case{"MS Sans Serif", 12, 15}, Case{"Arial", 9, 12}}) {
+        const QFont f = make_font(c.face, c.points);
+        EXPECT_EQ(f.pixelSize(), c.pixels) << c.face << " " << c.points;
+    }
+    EXPECT_EQ(default_font().pixelSize(), 10);
 }
 
 TEST(FormGeometry, OuterSizeAddsFrameAndMenuBar) {
@@ -403,7 +418,8 @@ TEST(StatusBar, NumberedPanelsSizedAndSelfKeeping) {
     bar.add_panel(time);
 
     EXPECT_EQ(bar.text(1), "SAMPLE RATE");
-    EXPECT_EQ(bar.text(3), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    bar.setLocale(QLocale("de_DE"));
+    EXPECT_EQ(bar.text(3), QDate::currentDate().toString("dd.MM.yy"));
     EXPECT_FALSE(bar.text(4).isEmpty());
     bar.set_text(3, "x");  // a date panel keeps itself
     EXPECT_NE(bar.text(3), "x");
@@ -416,6 +432,44 @@ TEST(StatusBar, NumberedPanelsSizedAndSelfKeeping) {
     EXPECT_GT(w1, 50);
     // The spring takes what is left: the last panel ends at the bar's edge.
     EXPECT_EQ(bar.panel_rect(4).right(), 599);
+}
+
+// The date and time panels in the usual locales: a numeric short date and the
+// time without a zone, each within the design widths of 54 and 57 pixels in
+// Arial 9 pt; seconds are left out only where they do not fit.
+TEST(StatusBar, DateAndTimeFitTheirDesignWidths) {
+    struct Case {
+        const char* locale;
+        const char* date;
+        const char* time;
+    };
+    const QFont arial = make_font("Arial", 9);
+    const QFontMetrics fm(arial);
+    for (const Case& c : {Case{"C", "12/28/26", "22:58:58"}, Case{"en_US", "12/28/26", "10:58 PM"},
+                          Case{"de_DE", "28.12.26", "22:58:58"}}) {
+        const QLocale loc(c.locale);
+        EXPECT_EQ(loc.toString(QDate(2026, 12, 28), status_date_format(loc)), c.date) << c.locale;
+        EXPECT_EQ(loc.toString(QTime(22, 58, 58), status_time_format(loc, fm, 57)), c.time) << c.locale;
+
+        QWidget w;
+        w.resize(400, 40);
+        StatusBar bar(&w, 20);
+        bar.setFont(arial);
+        bar.setLocale(loc);
+        bar.resize(400, 20);
+        PanelStyle date;
+        date.kind = PanelKind::date;
+        date.sizing = PanelSizing::contents;
+        date.width_px = 54;
+        date.min_width_px = 50;
+        bar.add_panel(date);
+        PanelStyle time = date;
+        time.kind = PanelKind::time;
+        time.width_px = 57;
+        bar.add_panel(time);
+        EXPECT_LE(bar.panel_rect(1).width(), 54) << c.locale << " " << bar.text(1).toStdString();
+        EXPECT_LE(bar.panel_rect(2).width(), 57) << c.locale << " " << bar.text(2).toStdString();
+    }
 }
 
 // A tick that falls due while the handler runs, yields or waits modally is

@@ -15,6 +15,8 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -286,7 +288,14 @@ struct PanelStyle {
     QString text;
 };
 
-// Panels addressed by number from 1. Date and time panels keep themselves.
+// The formats of the date and time panels in a locale: a numeric short date
+// with a two-digit year; the time without a zone, with seconds where the
+// widest time fits `width_px` in `metrics`, else the locale's short time.
+QString status_date_format(const QLocale& locale);
+QString status_time_format(const QLocale& locale, const QFontMetrics& metrics, int width_px);
+
+// Panels addressed by number from 1. Date and time panels keep themselves,
+// in the formats above for the bar's locale (the widget's locale()).
 class StatusBar : public QWidget {
 public:
     StatusBar(QWidget* parent, int height_px);
@@ -301,6 +310,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void relayout();

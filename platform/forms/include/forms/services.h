@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QLocale;
@@ -63,8 +64,11 @@ private:
     QWidget* owner_;
 };
 
-// The filter of a FileDialog ("a|b|c|d") in Qt's notation ("a (b);;c (d)").
+// The filter of a FileDialog ("a|b|c|d") in Qt's notation ("a (b);;c (d)"),
+// and as the list of its entries. The dialog shows each entry by its name
+// alone ("a", "c").
 QString qt_filter(const QString& filter);
+QStringList qt_name_filters(const QString& filter);
 
 // ---- Help viewer -------------------------------------------------------------
 struct HelpRequest {

@@ -25,12 +25,16 @@ int screen_height_twips();
 QColor bgr(uint32_t value);
 uint32_t to_bgr(const QColor& colour);
 
-// A font by the face name the windows are designed with, at its point size.
-// Faces that Linux lacks are mapped to installed metric-alike families:
-// "MS Sans Serif" to Liberation Sans (or DejaVu Sans), "Arial" to Liberation Sans.
+// A font by the face name the windows are designed with, at its point size,
+// as an installed stand-in sized so that the design's texts fit their
+// controls: "MS Sans Serif" becomes Liberation Sans (or DejaVu Sans) at
+// 10/11 of the design's em, "Arial" and "Times New Roman" their
+// metric-compatible Liberation families at the design's em. The size is
+// given in pixels (8.25 pt is 10 px, 9.75 pt 12 px, Arial 9 pt 12 px).
 QFont make_font(const QString& face, double points, bool bold = false);
-// The family make_font really uses for a face.
+// The family and the pixel size make_font uses for a face.
 QString font_family_for(const QString& face);
+int font_pixels_for(const QString& face, double points);
 // MS Sans Serif 8.25 pt regular: what every control uses unless told otherwise.
 QFont default_font();
 
