@@ -2,6 +2,9 @@
 // program writes, disabled controls, persistent images, lines and labels over
 // them, toolbar, status bar, timers and the replaceable services.
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLocale>
 #include <QMenuBar>
 #include <QTest>
@@ -567,6 +570,34 @@ TEST(Services, TimeTextHasSecondsAndNoZone) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(time_text(QTime(13, 45, 7), c.locale).toStdString(), c.text) << c.locale.name().toStdString();
+}
+
+// The real dialog lists each filter entry once, by the name the filter gives
+// it, and its "*.*" entry still matches names without a dot.
+TEST(Services, FileDialogShowsEntriesByTheirNames) {
+    QStringList entries;
+    QStringList all_patterns;
+    std::function<void()> look = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, look);
+            return;
+        }
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        if (types) {
+            for (int i = 0; i < types->count(); ++i) entries << types->itemText(i);
+        }
+        dialog->selectNameFilter(dialog->nameFilters().value(1));
+        if (auto* files = dialog->findChild<QFileSystemModel*>()) all_patterns = files->nameFilters();
+        dialog->reject();
+    };
+    QTimer::singleShot(0, look);
+    FileDialog d;
+    d.filter = "dso file(*.dso)|*.dso|all(*.*)|*.*";
+    d.show_save();
+    EXPECT_EQ(entries, (QStringList{"dso file(*.dso)", "all(*.*)"}));
+    EXPECT_EQ(all_patterns, QStringList{"*"});
+    EXPECT_EQ(d.file_name, "");
 }
 
 }  // namespace
