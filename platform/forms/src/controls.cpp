@@ -548,7 +548,9 @@ QString tidy_blanks(QString f) {
     return f.trimmed();
 }
 
-constexpr int PANEL_PAD = 6;  // bevel and margin, both sides together
+// Bevel and margin of a panel, both sides together: the designed panel for
+// "SAMPLE RATE" in Arial 9 pt is 87 px, its text 83 px.
+constexpr int PANEL_PAD = 4;
 
 }  // namespace
 
