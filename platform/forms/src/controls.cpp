@@ -1,5 +1,7 @@
 #include "forms/controls.h"
 
+#include "forms/services.h"
+
 #include <QDate>
 #include <QGuiApplication>
 #include <QLocale>
@@ -567,16 +569,11 @@ QString status_date_format(const QLocale& locale) {
 }
 
 QString status_time_format(const QLocale& locale, const QFontMetrics& metrics, int width_px) {
-    const auto without_zone = [](const QString& f) {
-        return tidy_blanks(rewrite_format(f, [](QChar c, qsizetype n) {
-            return c == QLatin1Char('t') ? QString() : QString(n, c);
-        }));
-    };
     // With seconds where they fit the panel, else the locale's short form.
-    const QString long_form = without_zone(locale.timeFormat(QLocale::LongFormat));
+    const QString long_form = time_format_without_zone(locale.timeFormat(QLocale::LongFormat));
     const QTime widest(22, 58, 58);
     if (metrics.horizontalAdvance(locale.toString(widest, long_form)) + PANEL_PAD <= width_px) return long_form;
-    return without_zone(locale.timeFormat(QLocale::ShortFormat));
+    return time_format_without_zone(locale.timeFormat(QLocale::ShortFormat));
 }
 
 void StatusBar::tick() {

@@ -148,22 +148,21 @@ float time_of_day() {
 }
 void set_clock(std::function<double()> clock) { g_clock = std::move(clock); }
 
-QString time_text(const QTime& time, const QLocale& locale) {
-    // The long format less its zone field (a run of "t", with brackets that
-    // hold only it) and the blanks that set the zone apart; quoted literal
-    // text is kept as it stands.
-    const QString long_format = locale.timeFormat(QLocale::LongFormat);
+QString time_format_without_zone(const QString& time_format) {
+    // The format less its zone field (a run of "t", with brackets that hold
+    // only it) and the blanks that set the zone apart; quoted literal text is
+    // kept as it stands.
     auto is_blank = [](QChar c) { return c == QLatin1Char(' ') || c == QChar(0x00A0); };
     QString format;
     bool quoted = false;
     bool after_zone = false;
-    for (qsizetype i = 0; i < long_format.size(); ++i) {
-        const QChar c = long_format[i];
+    for (qsizetype i = 0; i < time_format.size(); ++i) {
+        const QChar c = time_format[i];
         if (c == QLatin1Char('\'')) quoted = !quoted;
         if (!quoted && c == QLatin1Char('t')) {
-            while (i + 1 < long_format.size() && long_format[i + 1] == QLatin1Char('t')) ++i;
-            if (format.endsWith(QLatin1Char('(')) && i + 1 < long_format.size() &&
-                long_format[i + 1] == QLatin1Char(')')) {
+            while (i + 1 < time_format.size() && time_format[i + 1] == QLatin1Char('t')) ++i;
+            if (format.endsWith(QLatin1Char('(')) && i + 1 < time_format.size() &&
+                time_format[i + 1] == QLatin1Char(')')) {
                 format.chop(1);
                 ++i;
             }
@@ -175,7 +174,11 @@ QString time_text(const QTime& time, const QLocale& locale) {
         after_zone = false;
         format += c;
     }
-    return locale.toString(time, format.trimmed());
+    return format.trimmed();
+}
+
+QString time_text(const QTime& time, const QLocale& locale) {
+    return locale.toString(time, time_format_without_zone(locale.timeFormat(QLocale::LongFormat)));
 }
 
 void do_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -94,6 +94,8 @@ void set_clock(std::function<double()> clock);
 // ("1:45:07 PM" in en_US, "13:45:07" in de_DE). The locale's short form drops
 // the seconds in most locales and its long form adds the zone.
 QString time_text(const QTime& time, const QLocale& locale);
+// A locale's time format less its zone field.
+QString time_format_without_zone(const QString& time_format);
 
 // ---- Message loop ------------------------------------------------------------
 // Lets the message loop handle every pending message, then returns.
