@@ -3,12 +3,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
+#include "files/file_io.h"
 #include "files/file_message.h"
-#include "files/file_replace.h"
 #include "files/rounding.h"
 #include "files/textnum.h"
 
@@ -227,7 +226,10 @@ bool dso_write_file(const std::string& path, const SettingsModel& m, std::string
         error = "Cannot save " + quoted(path) + ": " + problem;
         return false;
     }
-    return replace_file_contents(path, *text, error);
+    std::string reason;
+    if (save_whole_file(path, *text, reason)) return true;
+    error = "Cannot write " + quoted(path) + ": " + reason;
+    return false;
 }
 
 bool dso_parse(std::string_view text, SettingsModel& m, std::string& problem) {
@@ -245,9 +247,11 @@ bool dso_parse(std::string_view text, SettingsModel& m, std::string& problem) {
 }
 
 bool dso_read_file(const std::string& path, SettingsModel& m, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int open_err = 0;
+    std::string reason;
+    int fd = open_regular_file(path, open_err, reason);
     if (fd < 0) {
-        error = "Cannot load " + quoted(path) + ": " + std::strerror(errno);
+        error = "Cannot load " + quoted(path) + ": " + reason;
         return false;
     }
     // Read until line 22460 has ended or the file ends; the rest is never used.

@@ -17,8 +17,8 @@ inline constexpr int DSO_LINE_COUNT = 22460;
 // infinity or NaN, which no file could bring back; problem then says which.
 std::optional<std::string> dso_text(const SettingsModel& m, std::string* problem = nullptr);
 
-// Writes m to path: to a new file beside it, renamed over path once complete,
-// so no half-written file is ever left under that name. On failure error
+// Writes m to path as save_whole_file does: no half-written file is ever left
+// under that name or beside it, a link's target is written. On failure error
 // names the file and the reason and false is returned.
 bool dso_write_file(const std::string& path, const SettingsModel& m, std::string& error);
 
@@ -38,8 +38,9 @@ bool dso_write_file(const std::string& path, const SettingsModel& m, std::string
 bool dso_parse(std::string_view text, SettingsModel& m, std::string& problem);
 
 // Reads the file at path as dso_parse does. error names the file: it cannot
-// be opened or read (missing, a folder, no permission), it is too large to be
-// a graph file, or the problem of dso_parse.
+// be opened or read (missing, no permission), it is not a regular file (a
+// folder, a FIFO, a device: refused at once, never waited on), it is too
+// large to be a graph file, or the problem of dso_parse.
 bool dso_read_file(const std::string& path, SettingsModel& m, std::string& error);
 
 }  // namespace vantelo

@@ -2,11 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
+#include "files/file_io.h"
 #include "files/file_message.h"
-#include "files/file_replace.h"
 #include "files/rounding.h"
 #include "files/textnum.h"
 
@@ -43,10 +42,12 @@ IniReadResult ini_parse(std::string_view content, const std::string& path) {
 
 IniReadResult ini_read_file(const std::string& path) {
     IniReadResult r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int open_err = 0;
+    std::string reason;
+    int fd = open_regular_file(path, open_err, reason);
     if (fd < 0) {
-        r.status = errno == ENOENT || errno == ENOTDIR ? IniReadStatus::missing : IniReadStatus::unreadable;
-        r.message = "Cannot read " + quoted(path) + ": " + std::strerror(errno);
+        r.status = open_err == ENOENT || open_err == ENOTDIR ? IniReadStatus::missing : IniReadStatus::unreadable;
+        r.message = "Cannot read " + quoted(path) + ": " + reason;
         return r;
     }
     // Only the first line matters: read until its end or the file's end.
@@ -72,7 +73,10 @@ IniReadResult ini_read_file(const std::string& path) {
 
 bool ini_write_file(const std::string& path, int16_t value, std::string& error) {
     std::string text = format_int_line(value) + "\r\n";
-    return replace_file_contents(path, text, error);
+    std::string reason;
+    if (save_whole_file(path, text, reason)) return true;
+    error = "Cannot write " + quoted(path) + ": " + reason;
+    return false;
 }
 
 }  // namespace vantelo

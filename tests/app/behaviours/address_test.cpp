@@ -20,6 +20,7 @@
 #include "files/model.h"
 #include "windows/setting_form.h"
 #include "support/port_log.h"
+#include "support/special_files.h"
 #include "binding/wiring.h"
 
 using namespace vantelo;
@@ -132,6 +133,13 @@ TEST_F(CardAddress, SettingsFileFirstLine) {
     ASSERT_EQ(::mkdir("SCOPE.INI", 0755), 0);
     ini_read();
     EXPECT_EQ(model.card_base, 640);
+    // A FIFO no one writes to is not waited on.
+    ::rmdir("SCOPE.INI");
+    ASSERT_TRUE(test_support::make_fifo("SCOPE.INI"));
+    model.card_base = 672;
+    const auto run = test_support::bounded_by_fifo("SCOPE.INI", std::chrono::milliseconds(500), [] { ini_read(); });
+    EXPECT_FALSE(run.had_to_free) << "waited on the FIFO";
+    EXPECT_EQ(model.card_base, 672);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -349,8 +357,8 @@ TEST_F(CardAddress, OkWhenTheFileCannotBeWrittenStillKeepsTheAddress) {
         setting_form->SSCommand1->click();
     });
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.contains("\"SCOPE.INI\"")) << messages[0].text.toStdString();
-    EXPECT_TRUE(messages[0].text.contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
+    // The file and the reason.
+    EXPECT_TRUE(messages[0].text.startsWith("Cannot write \"SCOPE.INI\": Filename refers to a directory"))
         << messages[0].text.toStdString();
     EXPECT_EQ(model.card_base, 696);
     EXPECT_TRUE(main_form->Timer1->enabled());

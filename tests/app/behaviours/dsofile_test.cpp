@@ -17,6 +17,7 @@
 
 #include "support/qt_main.h"
 #include "support/app_state.h"
+#include "support/special_files.h"
 #include "binding/brenlik_calls.h"
 #include "files/dso_format.h"
 #include "behaviours/dsofile.h"
@@ -356,7 +357,7 @@ TEST_F(GraphFiles, MalformedFiles) {
 
     struct Case {
         const char* what;
-        std::string text;  // the file's text; "<dir>" and "<missing>" for those
+        std::string text;  // the file's text; "<dir>", "<fifo>", "<device>" and "<missing>" for those
         const char* refusal;  // a piece of the message, or nullptr when it loads
         std::function<void()> check = {};
     };
@@ -364,7 +365,9 @@ TEST_F(GraphFiles, MalformedFiles) {
         {"empty", "", "ends after line 0"},
         {"22459 lines", join_lines(short_file), "ends after line 22459"},
         {"binary junk", junk, "Cannot load"},
-        {"a directory", "<dir>", "Is a directory"},
+        {"a directory", "<dir>", "not a regular file"},
+        {"a FIFO with no writer", "<fifo>", "not a regular file"},
+        {"a device", "<device>", "not a regular file"},
         {"a missing file", "<missing>", "No such file"},
         {"40000 in a buffer", with({{5, " 40000"}}), "line 5"},
         {"-32769 in a setting", with({{22430, "-32769"}}), "line 22430"},
@@ -418,12 +421,22 @@ TEST_F(GraphFiles, MalformedFiles) {
 
         fs::path file = dir / "case.dso";
         fs::remove_all(file);
+        const fs::path fifo = dir / "fifo";
+        fs::remove(fifo);
+        ASSERT_TRUE(test_support::make_fifo(fifo.string()));
         if (c.text == "<dir>") {
             fs::create_directory(file);
+        } else if (c.text == "<fifo>") {
+            fs::create_symlink(fifo, file);
+        } else if (c.text == "<device>") {
+            fs::create_symlink("/dev/zero", file);
         } else if (c.text != "<missing>") {
             write_all(file, c.text);
         }
-        load_from(file);
+        // Refused or loaded, never waited on.
+        const auto run = test_support::bounded_by_fifo(fifo.string(), std::chrono::milliseconds(500),
+                                                       [&] { load_from(file); });
+        EXPECT_FALSE(run.had_to_free) << "waited on the FIFO";
 
         if (c.refusal) {
             ASSERT_EQ(messages.size(), 1u);

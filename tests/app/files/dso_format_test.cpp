@@ -342,14 +342,18 @@ TEST_F(DsoFile, SavedFileLoadsBack) {
 }
 
 TEST_F(DsoFile, FilesThatCannotBeReadAreRefusedWithTheirReason) {
+    const std::string zeros = (dir / "zeros").string();
+    std::ofstream(zeros, std::ios::binary).close();
+    fs::resize_file(zeros, size_t{65} << 20);  // sparse: costs no disk
     struct Case {
         std::string path;
         std::string error;
     } cases[] = {
         {path, "Cannot load \"" + path + "\": No such file or directory"},
-        {dir.string(), "Cannot load \"" + dir.string() + "\": Is a directory"},
-        // An endless stream without line ends is not read to the end.
-        {"/dev/zero", "Cannot load \"/dev/zero\": not a graph file (more than 64 MiB before line 22460 ends)"},
+        {dir.string(), "Cannot load \"" + dir.string() + "\": not a regular file"},
+        {"/dev/zero", "Cannot load \"/dev/zero\": not a regular file"},
+        // A large file without line ends is not read to its end.
+        {zeros, "Cannot load \"" + zeros + "\": not a graph file (more than 64 MiB before line 22460 ends)"},
     };
     for (const Case& c : cases) {
         auto m = sample_model();

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "support/special_files.h"
+
 using namespace vantelo;
 namespace fs = std::filesystem;
 
@@ -76,20 +78,29 @@ TEST_F(IniFile, MissingAndUnreadableFilesAreToldApart) {
     EXPECT_EQ(missing.status, IniReadStatus::missing);
     EXPECT_EQ(missing.message, "Cannot read \"" + path + "\": No such file or directory");
 
-    fs::create_directory(path);
-    IniReadResult folder = ini_read_file(path);
-    EXPECT_EQ(folder.status, IniReadStatus::unreadable);
-    EXPECT_EQ(folder.message, "Cannot read \"" + path + "\": Is a directory");
+    // Whatever is not a regular file is refused at once, a FIFO with no
+    // writer and an endless device included.
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_TRUE(test_support::make_fifo(fifo));
+    const int socket = test_support::make_socket((dir / "socket").string());
+    ASSERT_GE(socket, 0);
+    fs::create_directory(dir / "folder");
+    fs::create_symlink("/dev/zero", dir / "zero");
+    for (const char* name : {"fifo", "socket", "folder", "zero"}) {
+        SCOPED_TRACE(name);
+        fs::remove(path);
+        fs::create_symlink(dir / name, path);
+        IniReadResult r;
+        const auto run = test_support::bounded_by_fifo(fifo, std::chrono::milliseconds(500),
+                                                       [&] { r = ini_read_file(path); });
+        EXPECT_FALSE(run.had_to_free) << "waited on the FIFO";
+        EXPECT_EQ(r.status, IniReadStatus::unreadable);
+        EXPECT_EQ(r.message, "Cannot read \"" + path + "\": not a regular file");
+    }
+    ::close(socket);
 }
 
-TEST_F(IniFile, AFileWithoutLineEndsIsReadOnlyAsFarAsItsNumberCanReach) {
-    // An endless device in the file's place: no line end ever comes.
-    fs::create_symlink("/dev/zero", path);
-    IniReadResult zeros = ini_read_file(path);
-    EXPECT_EQ(zeros.status, IniReadStatus::read);
-    EXPECT_EQ(zeros.value, 0);
-
-    fs::remove(path);
+TEST_F(IniFile, AFirstLineWithoutItsEndIsReadOnlyAsFarAsItsNumberCanReach) {
     put(" 696" + std::string(3 << 20, 'x'));
     IniReadResult long_line = ini_read_file(path);
     EXPECT_EQ(long_line.status, IniReadStatus::read);
@@ -120,7 +131,7 @@ TEST_F(IniFile, AFailedWriteNamesTheFileAndTheReason) {
     // A folder in the file's place stays as it was, and no new file is left.
     fs::create_directory(path);
     EXPECT_FALSE(ini_write_file(path, 640, error));
-    EXPECT_EQ(error, "Cannot write \"" + path + "\": Is a directory");
+    EXPECT_EQ(error, "Cannot write \"" + path + "\": Filename refers to a directory");
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
 }
