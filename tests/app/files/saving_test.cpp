@@ -1,0 +1,119 @@
+// Saving SCOPE.INI and graph files: what stands on the disk afterwards when
+// the name is a symbolic link, when the old file has its own permissions,
+// and when the program is killed in the middle of saving.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "files/dso_format.h"
+#include "files/ini_format.h"
+#include "files/model.h"
+
+using namespace vantelo;
+
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<cannot read>");
+}
+
+void put(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+struct Writer {
+    const char* what;
+    std::function<bool(const std::string& path, std::string& error)> save;
+    QByteArray text;  // what a save writes
+};
+
+// Both files the program saves, each with the text it writes.
+std::vector<Writer> writers() {
+    auto model = std::make_shared<SettingsModel>();
+    model->ch1_aligned.fill(-7);
+    model->mag_start = 1234;
+    model->div_px_x = 30.5;
+    const QByteArray dso = QByteArray::fromStdString(dso_text(*model).value());
+    return {
+        {"SCOPE.INI", [](const std::string& p, std::string& e) { return ini_write_file(p, 696, e); }, " 696\r\n"},
+        {"graph file", [model](const std::string& p, std::string& e) { return dso_write_file(p, *model, e); }, dso},
+    };
+}
+
+class Saving : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString at(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); }
+    QTemporaryDir dir;
+};
+
+TEST_F(Saving, ALinkKeepsPointingAtItsFileWhichTakesTheNewTextAndKeepsItsPermissions) {
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.what);
+        const QString real = at("real"), link = at("link");
+        QFile::remove(real);
+        QFile::remove(link);
+        put(real, "old");
+        ASSERT_EQ(::chmod(real.toLocal8Bit().constData(), 0640), 0);
+        ASSERT_TRUE(QFile::link("real", link));
+
+        std::string error;
+        ASSERT_TRUE(w.save(link.toStdString(), error)) << error;
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+        EXPECT_EQ(contents(real), w.text);
+        struct stat st {};
+        ASSERT_EQ(::stat(real.toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(entries(), (QStringList{"link", "real"}));
+    }
+}
+
+// A child process is killed in the middle of writing the new text: a file
+// size limit below the text's length has the kernel end it (SIGXFSZ) at the
+// write that crosses the limit. The folder then holds the old file alone,
+// whole, with nothing beside it.
+TEST_F(Saving, AKilledSaveLeavesTheOldFileWholeAndNothingBesideIt) {
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.what);
+        const QString target = at("target");
+        put(target, "old");
+        const std::string path = target.toStdString();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit no_core{0, 0};
+            const rlimit limit{rlim_t(w.text.size() / 2), rlim_t(w.text.size() / 2)};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            ::signal(SIGXFSZ, SIG_DFL);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::string error;
+            w.save(path, error);
+            ::_exit(0);  // not reached when the limit ends the save
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not killed: " << status;
+        EXPECT_EQ(entries(), QStringList{"target"});
+        EXPECT_EQ(contents(target), "old");
+    }
+}
+
+}  // namespace
