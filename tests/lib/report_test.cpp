@@ -191,9 +191,11 @@ protected:
 
 TEST_F(Printer, DefaultPrinterEntryIsSplitIntoDeviceDriverAndPort) {
     const std::string dir = dir_.path().toStdString();
-    // An entry cut at 79 characters leaves a shorter port.
+    // An entry longer than 79 characters is not cut short to another file
+    // name: it gives no printer at all.
     std::string long_entry = "Report,PDF," + dir + "/";
     long_entry += std::string(90 - long_entry.size() - 4, 'n') + ".pdf";
+    const std::string cut_port = long_entry.substr(11, 79 - 11);
     struct Case {
         std::string entry;
         std::optional<std::vector<std::string>> create;  // CreateDCA's driver, device, port
@@ -208,7 +210,7 @@ TEST_F(Printer, DefaultPrinterEntryIsSplitIntoDeviceDriverAndPort) {
         {"Nope,CUPS,Nope", std::vector<std::string>{"CUPS", "Nope", "Nope"}, false},
         {"Report,PDF," + dir + "/no/such/dir/x.pdf",
          std::vector<std::string>{"PDF", "Report", dir + "/no/such/dir/x.pdf"}, false},
-        {long_entry, std::vector<std::string>{"PDF", "Report", long_entry.substr(11, 79 - 11)}, true},
+        {long_entry, std::nullopt, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.entry);
@@ -231,6 +233,7 @@ TEST_F(Printer, DefaultPrinterEntryIsSplitIntoDeviceDriverAndPort) {
             EXPECT_TRUE(QFile::exists(QString::fromStdString(c.create->at(2))));
         }
     }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(cut_port))) << "a page went to the cut name";
 }
 
 TEST_F(Printer, OpenStartsDocumentAndPageAndCloseEndsThem) {

@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -189,11 +190,25 @@ uint32_t GetProfileStringA(const char *section, const char *key, const char *fal
     std::string value = fallback ? fallback : "";
     if (section && key && strcasecmp(section, "windows") == 0 && strcasecmp(key, "device") == 0) {
         const char *env = std::getenv("QUORVEX_PRINTER");
+        std::string entry;
         if (env && *env) {
-            value = env;
+            entry = env;
         } else if (QGuiApplication::instance()) {
             const QByteArray name = QPrinterInfo::defaultPrinterName().toLocal8Bit();
-            if (!name.isEmpty()) value = name.toStdString() + ",CUPS," + name.toStdString();
+            if (!name.isEmpty()) entry = name.toStdString() + ",CUPS," + name.toStdString();
+        }
+        // An entry cut to the buffer would name another printer or file: it
+        // is not used at all, and the caller gets the fallback (no printer).
+        const std::size_t limit = size > 0 ? size - 1 : 0;
+        if (entry.size() > limit) {
+            static std::string refused;  // said once for each entry
+            if (entry != refused) {
+                refused = entry;
+                std::fprintf(stderr, "quorvex: %s is longer than %zu characters; not used, no printer\n",
+                             env && *env ? "QUORVEX_PRINTER" : "the default CUPS printer's entry", limit);
+            }
+        } else if (!entry.empty()) {
+            value = entry;
         }
     }
     uint32_t n = 0;

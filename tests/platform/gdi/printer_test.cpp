@@ -62,7 +62,6 @@ protected:
 TEST_F(PrinterEnv, ProfileEntryComesFromTheSettingElseTheCupsDefault) {
     setenv("QUORVEX_PRINTER", "Report,PDF,report.pdf", 1);
     EXPECT_EQ(profile(), "Report,PDF,report.pdf");
-    EXPECT_EQ(profile(",,,", 8), "Report,");  // cut to the buffer, terminated
     char other[16];
     gdi::GetProfileStringA("windows", "spooler", "none", other, sizeof other);
     EXPECT_STREQ(other, "none");
@@ -73,6 +72,31 @@ TEST_F(PrinterEnv, ProfileEntryComesFromTheSettingElseTheCupsDefault) {
         const std::string name = QPrinterInfo::defaultPrinterName().toStdString();
         EXPECT_EQ(profile(), name.empty() ? ",,," : name + ",CUPS," + name);
     }
+}
+
+// An entry is never cut to the buffer, which could name another file: one
+// too long for it answers the fallback, no printer, said once on stderr.
+TEST_F(PrinterEnv, ProfileEntryTooLongForTheBufferIsRefusedNotCut) {
+    const std::string head = "Report,PDF,/tmp/";
+    const std::string fits = head + std::string(79 - head.size() - 4, 'a') + ".pdf";  // 79 characters
+    const std::string too_long = head + std::string(80 - head.size() - 4, 'b') + ".pdf";  // 80
+    setenv("QUORVEX_PRINTER", fits.c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(profile(), fits);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    setenv("QUORVEX_PRINTER", too_long.c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(profile(), ",,,");
+    EXPECT_EQ(profile(",,,", 8), ",,,");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "quorvex: QUORVEX_PRINTER is longer than 79 characters; not used, no printer\n");
+
+    // A smaller buffer has a smaller limit.
+    setenv("QUORVEX_PRINTER", "Report,PDF,report.pdf", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(profile("none", 8), "none");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("longer than 7 characters"), std::string::npos);
 }
 
 TEST_F(PrinterEnv, PdfJobPrintsPagesAtDevicePixels) {

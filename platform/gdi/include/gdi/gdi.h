@@ -159,8 +159,9 @@ BOOL TextOutA(HDC dc, int32_t x, int32_t y, const char *text, int32_t length);
 
 // Section "windows", key "device": "device,driver,port" from QUORVEX_PRINTER
 // when set and not empty, else the default CUPS printer as "name,CUPS,name",
-// else fallback. Copies at most size - 1 characters and a terminating NUL;
-// returns the number of characters copied.
+// else fallback. An entry longer than size - 1 characters is never cut: the
+// answer is then fallback, and stderr says so once. Copies at most size - 1
+// characters and a terminating NUL; returns the number of characters copied.
 uint32_t GetProfileStringA(const char *section, const char *key, const char *fallback, char *buffer,
                            uint32_t size);
 
