@@ -1,8 +1,10 @@
 // Port access: choosing the backend, the port window's slow path, and the port log.
 #include "ioport/ioport.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "backends.h"
@@ -26,6 +28,7 @@ struct State {
     std::unique_ptr<Backend> backend;
     std::string problem;
     std::FILE* log = nullptr;
+    std::string log_path;
 };
 
 // Never destroyed: ports may still be used from other objects' destructors at exit.
@@ -65,7 +68,18 @@ void log_access(bool write, bool word, uint16_t port, uint16_t value) {
         return;
     std::string line = log_line(write, word, port, value);
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), s.log);
+    errno = 0;
+    const size_t n = std::fwrite(line.data(), 1, line.size(), s.log);
+    if (n == line.size() && !std::ferror(s.log))
+        return;
+    // A full disk or a file that takes nothing (/dev/full): said once, and the
+    // log stops there, so that a log with holes is never taken for a whole one.
+    const int err = errno ? errno : EIO;
+    std::fprintf(stderr, "quorvex: port log \"%s\": %s; no further accesses are logged\n", s.log_path.c_str(),
+                 std::strerror(err));
+    std::fclose(s.log);
+    s.log = nullptr;
+    update_fast_path();
 }
 
 }  // namespace
@@ -148,6 +162,7 @@ bool set_log_file(const std::string& path) {
         std::fclose(s.log);
         s.log = nullptr;
     }
+    s.log_path = path;
     if (!path.empty()) {
         s.log = std::fopen(path.c_str(), "a");
         // Line by line, so a crash or another reader never misses an access.

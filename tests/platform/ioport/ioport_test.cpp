@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -98,6 +100,21 @@ TEST(PortLog, AppendsEveryAccessDroppedOnesIncluded) {
     EXPECT_FALSE(ioport::set_log_file("/nonexistent-dir/ports.log"));
     ioport::out8(0x285, 0x77);  // still works with the log off
     EXPECT_EQ(rec.lines().back(), "W8 0285 77");
+}
+
+TEST(PortLog, AWriteThatFailsIsSaidOnceAndThePortsWorkOn) {
+    PortRecorder rec;
+    rec.answer([](uint16_t) { return uint8_t{0x42}; });
+    ASSERT_TRUE(ioport::set_log_file("/dev/full"));  // opens, but takes nothing
+    testing::internal::CaptureStderr();
+    ioport::out8(0x285, 0x55);
+    ioport::out16(0x280, 0x2345);
+    EXPECT_EQ(ioport::in8(0x283), 0x42);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ioport::set_log_file("");
+    EXPECT_EQ(said, std::string("quorvex: port log \"/dev/full\": ") + std::strerror(ENOSPC) +
+                        "; no further accesses are logged\n");
+    EXPECT_EQ(rec.lines(), (Lines{"W8 0285 55", "W16 0280 2345", "R8 0283 42"}));
 }
 
 TEST(Backends, NoCardAndTheChoiceOfBackend) {
