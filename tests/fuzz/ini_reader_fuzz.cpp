@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const char* pattern : {"#####0", "#####0.0", "#####0.00", "#####0.00000", "##0.0", "##0.00"}) {
             std::string shown = format_pattern(v, pattern, ",");
             require(!shown.empty());
-            require(shown.rfind("-0", 0) != 0 || shown.find_first_not_of("-0,") != std::string::npos);
+            // A sign for every value below zero, also one that rounds to zero.
+            if (std::isfinite(v)) require((shown[0] == '-') == (v < 0));
         }
     }
     return 0;
