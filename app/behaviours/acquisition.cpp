@@ -1,5 +1,9 @@
 #include "behaviours/acquisition.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include <forms/services.h>
 
 #include "binding/brenlik_calls.h"
@@ -31,6 +35,61 @@ int16_t channel_value(int16_t (*read)(int32_t), int16_t gnd, int16_t position) {
 // on from where it stood, without a gap and without a burst.
 void follow_midnight(float now) {
     if (model.scroll_clock - double(now) > forms::SECONDS_PER_DAY / 2) model.scroll_clock -= forms::SECONDS_PER_DAY;
+}
+
+// What the graph image was last drawn from. A redraw whose inputs are all as
+// they were draws nothing: the image already shows them. The display buffers
+// are compared whole (2 x 1001 samples, a fraction of a microsecond) instead of
+// counting their changes, so every writer of them (the tick, a capture, a file
+// load, MAG) is seen without having to tell anyone; the image's generation
+// covers a clear, a resize, a new pen and anything else drawn into it.
+constexpr size_t DRAWN_POINTS = 1001;  // the drawing reads indices 0..1000
+
+struct DrawnSettings {
+    std::array<int16_t, sizeof(graph_area) / 2> area{};  // with point_sampling as it is drawn
+    std::array<int16_t, sizeof(card_setting) / 2> setting{};
+    int16_t ch1_position = 0, ch2_position = 0, channel_mask = 0, pre_trig = 0, grid_on = 0, xy_mode = 0;
+    bool operator==(const DrawnSettings&) const = default;
+};
+
+struct Drawn {
+    bool valid = false;
+    uint64_t generation = 0;
+    DrawnSettings settings;
+    std::array<int16_t, DRAWN_POINTS> ch1{}, ch2{};
+};
+Drawn drawn;
+
+DrawnSettings settings_now() {
+    const auto& m = model;
+    DrawnSettings d;
+    graph_area area = m.graph_area;
+    area.point_sampling = m.point_sampling_divisor;
+    std::memcpy(d.area.data(), &area, sizeof area);
+    std::memcpy(d.setting.data(), &m.card_setting, sizeof m.card_setting);
+    d.ch1_position = m.ch1_position;
+    d.ch2_position = m.ch2_position;
+    d.channel_mask = m.channel_mask;
+    d.pre_trig = m.pre_trig;
+    d.grid_on = m.grid_on;
+    d.xy_mode = m.xy_mode;
+    return d;
+}
+
+bool image_is_current(forms::Surface* s) {
+    const auto& m = model;
+    return drawn.valid && drawn.generation == s->generation() && drawn.settings == settings_now() &&
+           std::equal(drawn.ch1.begin(), drawn.ch1.end(), m.ch1_display.begin()) &&
+           std::equal(drawn.ch2.begin(), drawn.ch2.end(), m.ch2_display.begin());
+}
+
+void remember_drawn(forms::Surface* s) {
+    const auto& m = model;
+    drawn.settings = settings_now();
+    std::copy_n(m.ch1_display.begin(), DRAWN_POINTS, drawn.ch1.begin());
+    std::copy_n(m.ch2_display.begin(), DRAWN_POINTS, drawn.ch2.begin());
+    drawn.generation = s->generation();
+    drawn.valid = true;
 }
 
 }  // namespace
@@ -69,6 +128,13 @@ void acq_tick() {
 void graph_redraw() {
     auto& m = model;
     forms::Surface* s = graph_form->client();
+    if (image_is_current(s)) {
+        // Nothing to draw, but the model is left as a full redraw leaves it.
+        m.graph_area.point_sampling = m.point_sampling_divisor;
+        if (m.xy_mode == 0 && m.channel_mask >= 4)
+            m.lib_result = brenlik::graph_add(m.sum_display.data(), m.ch1_display.data(), m.ch2_display.data());
+        return;
+    }
     s->cls();
     grid_draw();
     m.graph_area.point_sampling = m.point_sampling_divisor;
@@ -86,6 +152,7 @@ void graph_redraw() {
         m.lib_result = brenlik::graph_sin_x_y(s->hdc(), &m.graph_area, &m.card_setting, m.ch1_display.data(),
                                               m.ch2_display.data());
     }
+    remember_drawn(s);
     s->refresh();
 }
 

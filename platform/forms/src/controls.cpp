@@ -47,12 +47,14 @@ Surface::Surface(QWidget* parent) : QWidget(parent) {
     refresh_timer_ = new QTimer(this);
     refresh_timer_->setSingleShot(true);
     connect(refresh_timer_, &QTimer::timeout, this, [this] { show_changes(); });
+    touch();
 }
 
 Surface::~Surface() { drop_dc(); }
 
 void Surface::set_back_color(const QColor& c) {
     back_ = c;
+    touch();  // what a clear paints
     update();
 }
 
@@ -78,11 +80,32 @@ void Surface::ensure_image() {
         p.drawImage(0, 0, image_);
     }
     image_ = std::move(fresh);
+    touch();
 }
 
 QImage* Surface::image() {
     ensure_image();
+    touch();
     return &image_;
+}
+
+// One counter for every surface of the process, so that a number never comes
+// back, also not from a surface made where another one was.
+void Surface::touch() {
+    static uint64_t last = 0;
+    generation_ = ++last;
+}
+
+uint64_t Surface::generation() {
+    ensure_image();
+    if (dc_ != 0) {
+        const uint64_t draws = gdi::draw_count(dc_);
+        if (draws != dc_draws_) {
+            dc_draws_ = draws;
+            touch();
+        }
+    }
+    return generation_;
 }
 
 gdi::HDC Surface::hdc() {
@@ -97,6 +120,8 @@ gdi::HDC Surface::hdc() {
 
 void Surface::drop_dc() {
     if (dc_ == 0) return;
+    touch();  // the next context draws with a new pen and counts afresh
+    dc_draws_ = 0;
     if (old_pen_) gdi::SelectObject(dc_, old_pen_);
     gdi::DeleteObject(pen_);
     gdi::DeleteDC(dc_);
@@ -108,6 +133,7 @@ void Surface::drop_dc() {
 void Surface::cls() {
     ensure_image();
     image_.fill(back_);
+    touch();
 }
 
 bool Surface::refresh_pending() const { return refresh_timer_->isActive(); }

@@ -110,6 +110,7 @@ BOOL shape(HDC dc, Shape kind, const char *name, int32_t left, int32_t top, int3
            int32_t xs, int32_t ys, int32_t xe, int32_t ye) {
     Context *c = Table::get().dc(dc);
     BOOL ok = c ? 1 : 0;
+    if (c) ++c->draws;
     if (c && c->type != DcType::Record) {
         const double l = std::min(left, right), r = std::max(left, right);
         const double t = std::min(top, bottom), b = std::max(top, bottom);
@@ -171,6 +172,11 @@ namespace gdi {
 
 using namespace detail;
 
+uint64_t draw_count(HDC dc) {
+    const Context *c = Table::get().dc(dc);
+    return c ? c->draws : 0;
+}
+
 BOOL MoveToEx(HDC dc, int32_t x, int32_t y, POINT *previous) {
     Context *c = Table::get().dc(dc);
     if (c) {
@@ -186,6 +192,7 @@ BOOL LineTo(HDC dc, int32_t x, int32_t y) {
     Context *c = Table::get().dc(dc);
     BOOL ok = c ? 1 : 0;
     if (c) {
+        ++c->draws;
         const PenData &pd = pen_of(*c);
         const POINT from = c->position;
         if (c->type == DcType::Image && pd.width <= 1) {
@@ -218,6 +225,7 @@ BOOL LineTo(HDC dc, int32_t x, int32_t y) {
 BOOL Rectangle(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     Context *c = Table::get().dc(dc);
     BOOL ok = c ? 1 : 0;
+    if (c) ++c->draws;
     if (c && c->type != DcType::Record) {
         int64_t l = std::min(left, right), r = std::max(left, right);
         int64_t t = std::min(top, bottom), b = std::max(top, bottom);
@@ -262,6 +270,7 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
     Object *rg = t.find(region, Kind::Region);
     Object *br = t.find(brush, Kind::Brush);
     BOOL ok = (c && rg && br) ? 1 : 0;
+    if (c) ++c->draws;
     if (ok && br->brush.style != BS_NULL) {
         const std::vector<POINT> &pts = rg->region->points;
         if (c->type == DcType::Image) {
@@ -323,6 +332,7 @@ BOOL GetTextExtentPoint32A(HDC dc, const char *text, int32_t length, SIZE *size)
 BOOL TextOutA(HDC dc, int32_t x, int32_t y, const char *text, int32_t length) {
     Context *c = Table::get().dc(dc);
     BOOL ok = 0;
+    if (c) ++c->draws;
     if (c && text && length >= 0) {
         std::optional<QFont> f = font_of(*c);
         if (f && c->type == DcType::Record) {

@@ -282,6 +282,7 @@ void fill_rect(const Surface &s, int64_t left, int64_t top, int64_t right, int64
     top = std::max<int64_t>(top, 0);
     right = std::min(right, s.width);
     bottom = std::min(bottom, s.height);
+    if (left >= right) return;  // wholly beside the image
     for (int64_t y = top; y < bottom; ++y) std::fill(s.bits + y * s.stride + left, s.bits + y * s.stride + right, colour);
 }
 

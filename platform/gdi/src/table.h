@@ -76,6 +76,7 @@ struct Context {
     PenData pen_data;  // a copy of the selected pen (pens do not change)
     POINT position{0, 0};
     uint32_t style_phase = 0;  // position in a styled pen's pattern, reset by MoveToEx
+    uint64_t draws = 0;        // drawing calls made on it (draw_count)
 
     COLORREF text_colour = 0x000000;
     COLORREF back_colour = 0xFFFFFF;

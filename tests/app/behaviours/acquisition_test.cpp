@@ -1,13 +1,16 @@
 // The scroll-mode tick on a clock the test sets: re-basing, the catch-up and
 // its strict comparison, the sample arithmetic, STOP during a catch-up and the
-// day boundary; the redraw's calls by mask and its pixels; and the screen's
-// repaints against the redraws.
+// day boundary; the redraw's calls by mask and its pixels; the redraw skipped
+// when nothing it reads changed, against a picture drawn afresh; and the
+// screen's repaints against the redraws.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 #include "support/qt_main.h"
 #include "behaviours/acquisition.h"
@@ -18,6 +21,8 @@
 #include "windows/moni_form.h"
 #include "behaviours/startup.h"
 #include "binding/wiring.h"
+#include <forms/units.h>
+#include <gdi/gdi.h>
 
 using namespace vantelo;
 
@@ -90,6 +95,8 @@ void record_drawing() {
     ASSERT_TRUE(brenlik::override_routine("graph_sin", &rec_sin));
     ASSERT_TRUE(brenlik::override_routine("graph_add", &rec_add));
     ASSERT_TRUE(brenlik::override_routine("graph_sin_x_y", &rec_xy));
+    // The image no longer shows what the real routines drew: the next redraw draws.
+    graph_form->client()->cls();
 }
 int redraws() { return int(std::count_if(drawn.begin(), drawn.end(), [](auto& s) { return s.rfind("cross", 0) == 0; })); }
 
@@ -160,10 +167,11 @@ TEST_F(Acquisition, FirstTickRebasesThenSlotsFollowTheClock) {
     now = double(float(model.scroll_clock + 0.1));
     acq_tick();
     EXPECT_EQ(taken, 3);
+    EXPECT_EQ(redraws(), 2) << "nothing taken, nothing changed: nothing drawn";
     now = std::nextafter(float(now), 1e9f);
     acq_tick();
     EXPECT_EQ(taken, 4);
-    EXPECT_EQ(redraws(), 4);
+    EXPECT_EQ(redraws(), 3);
 
     // The toolbar's "start" re-bases too, and the buffers are left as they are.
     const int16_t last = model.ch1_display[1000];
@@ -319,7 +327,10 @@ TEST_F(Acquisition, StopDuringACatchUpFinishesItRedrawsOnceAndTicksNoMore) {
     wait_ms(30);
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(taken, 3);
-    // A redraw while stopped draws the frozen buffers.
+    // A toggle while stopped draws the frozen buffers; a redraw with nothing
+    // changed draws nothing.
+    grid_toggle();
+    EXPECT_EQ(redraws(), 2);
     graph_redraw();
     EXPECT_EQ(redraws(), 2);
     EXPECT_EQ(taken, 3);
@@ -333,6 +344,7 @@ TEST_F(Acquisition, SlotLengthThatCannotAdvanceTakesNoSample) {
     for (double time_div : {0.0, -10.0, 1e-320}) {
         taken = 0;
         drawn.clear();
+        graph_form->client()->cls();  // so that the tick's redraw has something to draw
         model.time_div = time_div;
         model.scroll_started = 1;
         model.scroll_clock = 100;
@@ -378,8 +390,199 @@ TEST_F(Acquisition, SamplingGoesOnAcrossMidnight) {
     }
 }
 
-// Every tick redraws the image; the screen shows it at most once per screen
-// refresh, and only where it changed: the sliders beside the plot are not
+// The picture a full redraw makes from the current state, drawn afresh into an
+// image of its own: cleared to the surface's back colour, the grid when it is
+// on, the cross with its markers, then the traces by mask (the sum alone from
+// 4 on) or, in X-Y mode, the X-Y plot with the surface's pen.
+QImage picture_drawn_afresh() {
+    forms::Surface* s = graph_form->client();
+    const auto& m = model;
+    QImage img(s->pixels().size(), QImage::Format_RGB32);
+    img.fill(s->back_color());
+    const gdi::HDC dc = gdi::create_image_dc(&img);
+    const gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, forms::to_bgr(s->fore_color()));
+    const gdi::HGDIOBJ old = gdi::SelectObject(dc, pen);
+    graph_area area = m.graph_area;
+    area.point_sampling = m.point_sampling_divisor;
+    card_setting setting = m.card_setting;
+    if (m.grid_on == 1) brenlik::graph_gride(dc, &area);
+    brenlik::graph_gride_1(dc, &area, m.ch1_position, m.ch2_position, m.channel_mask, m.pre_trig);
+    if (m.xy_mode != 0) {
+        brenlik::graph_sin_x_y(dc, &area, &setting, m.ch1_display.data(), m.ch2_display.data());
+    } else if (m.channel_mask >= 4) {
+        static SampleBuffer sum;
+        brenlik::graph_add(sum.data(), m.ch1_display.data(), m.ch2_display.data());
+        brenlik::graph_sin(dc, &area, &setting, sum.data(), 2);
+    } else {
+        if (m.channel_mask == 1 || m.channel_mask == 3)
+            brenlik::graph_sin(dc, &area, &setting, m.ch1_display.data(), 0);
+        if (m.channel_mask == 2 || m.channel_mask == 3)
+            brenlik::graph_sin(dc, &area, &setting, m.ch2_display.data(), 1);
+    }
+    gdi::SelectObject(dc, old);
+    gdi::DeleteObject(pen);
+    gdi::DeleteDC(dc);
+    return img;
+}
+
+// Two traces that differ almost everywhere.
+void fill_traces() {
+    for (size_t i = 0; i <= 1000; ++i) {
+        model.ch1_display[i] = int16_t(128 + 100 * std::sin(double(i) / 40));
+        model.ch2_display[i] = int16_t(128 + 90 * std::cos(double(i) / 13));
+    }
+}
+
+// Each thing the redraw reads, changed alone, is drawn on the next tick; a
+// tick with nothing changed draws nothing.
+TEST_F(Acquisition, TickDrawsEachChangedInputAloneAndNothingElse) {
+    forms::Surface* s = graph_form->client();
+    const QSize size = s->size();
+    const QColor fore = s->fore_color(), back = s->back_color();
+    const graph_area area = model.graph_area;
+    const card_setting setting = model.card_setting;
+    auto& m = model;
+    // What the next tick's picture is against the one before the change: a
+    // new one, the same one again after something drew over it, or the same
+    // one because the drawing does not use the value.
+    enum Shows { altered, restored, same };
+    struct Case {
+        const char* what;
+        Shows shows;
+        std::function<void()> before;  // the state the change is made from, when not the usual one
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases{
+        {"a sample pair taken by the tick", altered, {},
+         [&] {
+             ch1_reads = {10, 10};
+             ch2_reads = {240, 240};
+             now = m.scroll_clock + 0.101;
+         }},
+        {"CH1's oldest sample", altered, {}, [&] { m.ch1_display[0] = 250; }},
+        {"CH2's newest sample", altered, {}, [&] { m.ch2_display[1000] = 3; }},
+        {"CH2 under the sum", altered, [&] { m.channel_mask = 4; }, [&] { m.ch2_display[500] = 0; }},
+        {"CH1 in X-Y", altered, [&] { m.xy_mode = 1; }, [&] { m.ch1_display[300] = 20; }},
+        {"CH1 position", altered, {}, [&] { m.ch1_position = 60; }},
+        {"CH2 position", altered, {}, [&] { m.ch2_position = 200; }},
+        {"channel mask", altered, {}, [&] { m.channel_mask = 2; }},
+        {"pre-trigger", altered, {}, [&] { m.pre_trig = 3; }},
+        {"grid", altered, {}, [&] { m.grid_on = 0; }},
+        {"dots", altered, {}, [&] { m.card_setting.dot_mode = int16_t(!m.card_setting.dot_mode); }},
+        {"interpolation", same, {}, [&] { m.card_setting.interpolate = int16_t(!m.card_setting.interpolate); }},
+        {"MAG window start", same, {}, [&] { m.card_setting.start_pos = 300; }},
+        {"X-Y", altered, {}, [&] { m.xy_mode = 1; }},
+        {"point sampling", altered, {}, [&] { m.point_sampling_divisor = 50; }},
+        {"graph area", altered, {}, [&] { m.graph_area.margin_left = 60; }},
+        {"surface size", altered, {}, [&] { s->resize(size.width() - 30, size.height() - 20); }},
+        {"the surface's pen in X-Y", altered, [&] { m.xy_mode = 1; },
+         [&] { s->set_fore_color(QColor(0, 255, 0)); }},
+        {"back colour", altered, {}, [&] { s->set_back_color(QColor(0, 0, 90)); }},
+        {"drawn into by another call", restored, {}, [&] { gdi::Rectangle(s->hdc(), 100, 100, 200, 150); }},
+        {"written through image()", restored, {}, [&] { s->image()->fill(Qt::red); }},
+        {"cleared", restored, {}, [&] { s->cls(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill_traces();
+        m.graph_area = area;
+        m.card_setting = setting;
+        m.grid_on = 1;
+        m.xy_mode = 0;
+        m.channel_mask = 3;
+        m.ch1_position = 100;
+        m.ch2_position = 150;
+        m.pre_trig = 1;
+        m.point_sampling_divisor = 0;
+        s->resize(size);
+        s->set_fore_color(fore);
+        s->set_back_color(back);
+        m.scroll_started = 1;
+        m.scroll_clock = now = 500;  // no slot due
+        if (c.before) c.before();
+        acq_tick();
+        const uint64_t settled = s->generation();
+        const QImage shown = s->pixels().copy();
+        acq_tick();
+        EXPECT_EQ(s->generation(), settled) << "nothing changed, nothing drawn";
+        EXPECT_TRUE(s->pixels() == shown);
+
+        c.change();
+        if (c.shows == restored) {
+            EXPECT_FALSE(s->pixels() == shown) << "drawn over";
+        }
+        const uint64_t changed = s->generation();
+        acq_tick();
+        EXPECT_NE(s->generation(), changed) << "drawn";
+        EXPECT_TRUE(s->pixels() == picture_drawn_afresh());
+        EXPECT_EQ(s->pixels() == shown, c.shows != altered);
+    }
+}
+
+// A long seeded mix of ticks and changes, some of which leave a value as it
+// was: after every tick the image is what a full redraw draws, and both the
+// skipped and the drawn ticks occur often.
+TEST_F(Acquisition, ImageAfterEveryTickIsAFullRedraw) {
+    forms::Surface* s = graph_form->client();
+    const QSize size = s->size();
+    auto& m = model;
+    fill_traces();
+    m.scroll_started = 1;
+    m.scroll_clock = now = 500;
+    std::mt19937 random(13);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    int skipped = 0, redrawn = 0;
+    for (int step = 0; step < 3000; ++step) {
+        std::string what;
+        switch (pick(0, 15)) {
+        case 0:
+        case 1: {
+            const int due = pick(1, 3);
+            for (int i = 0; i < 2 * due; ++i) {
+                ch1_reads.push_back(int16_t(pick(0, 255)));
+                ch2_reads.push_back(int16_t(pick(0, 255)));
+            }
+            now = m.scroll_clock + 0.1 * due + 0.001;
+            what = "slots";
+            break;
+        }
+        case 2: {
+            SampleBuffer& b = pick(0, 1) ? m.ch1_display : m.ch2_display;
+            b[size_t(pick(0, 1000))] = int16_t(pick(-50, 400));
+            what = "sample";
+            break;
+        }
+        case 3: m.ch1_position = int16_t(pick(0, 255)); what = "ch1 position"; break;
+        case 4: m.ch2_position = int16_t(pick(0, 255)); what = "ch2 position"; break;
+        case 5: m.channel_mask = int16_t(pick(0, 7)); what = "mask"; break;
+        case 6: m.pre_trig = int16_t(pick(0, 3)); what = "pre"; break;
+        case 7: m.grid_on = int16_t(pick(0, 2)); what = "grid"; break;
+        case 8: m.xy_mode = int16_t(pick(0, 3) == 0); what = "xy"; break;
+        case 9: m.card_setting.dot_mode = int16_t(pick(0, 1)); what = "dots"; break;
+        case 10: m.point_sampling_divisor = int16_t(pick(0, 1) ? 0 : pick(0, 60)); what = "point sampling"; break;
+        case 11: m.graph_area.margin_top = int16_t(pick(30, 40)); what = "margin"; break;
+        case 12:
+            s->resize(pick(0, 1) ? size : size - QSize(pick(0, 40), pick(0, 40)));
+            what = "resize";
+            break;
+        case 13:
+            gdi::Rectangle(s->hdc(), pick(0, 500), pick(0, 300), pick(0, 600), pick(0, 400));
+            what = "drawn over";
+            break;
+        case 14: grid_toggle(); what = "grid toggle"; break;
+        default: what = "idle"; break;
+        }
+        const uint64_t before = s->generation();
+        acq_tick();
+        (s->generation() == before ? skipped : redrawn) += 1;
+        ASSERT_TRUE(s->pixels() == picture_drawn_afresh()) << "step " << step << ": " << what;
+    }
+    EXPECT_GT(skipped, 500);
+    EXPECT_GT(redrawn, 1000);
+}
+
+// The ticks redraw the image as the traces move; the screen shows it at most
+// once per screen refresh, and only where it changed: the sliders beside the plot are not
 // painted again while the traces move.
 TEST_F(Acquisition, RepaintsAreCoalescedAndLeaveTheSlidersAlone) {
     QApplication::processEvents();

@@ -80,9 +80,13 @@ protected:
         brenlik::reset_overrides();
     }
 
+    // The image cleared: a redraw asked for next draws in full, so the count
+    // of redraws counts the requests (one with nothing changed draws nothing).
+    static void stale() { graph_form->client()->cls(); }
     // A real mouse event on the graph surface: a press of one button, or a
-    // move with a set of buttons held.
+    // move with a set of buttons held. Made on a stale image (see stale).
     static void mouse(QEvent::Type type, Qt::MouseButtons buttons, float x, float y) {
+        stale();
         QWidget* w = graph_form->client();
         const QPointF p(x, y);
         const Qt::MouseButton pressed = type == QEvent::MouseButtonPress ? Qt::MouseButton(int(buttons)) : Qt::NoButton;
@@ -308,10 +312,12 @@ TEST_F(Cursors, UnusablePixelsPerDivisionGiveBlankReadouts) {
 TEST_F(Cursors, ModeButtonsSwitchKindAndHideNothing) {
     press(100, 100);
     drag(161, 150);
+    stale();
     moni_form->Command5->click();  // TRACE
     EXPECT_EQ(model.cursor_kind, 1);
     EXPECT_TRUE(line(graph_form->Line5).shown);
     EXPECT_EQ(moni_form->Label16->caption(), "T= 20.0sec");
+    stale();
     graph_form->Toolbar1->on_button_click("cursor");
     EXPECT_EQ(model.cursor_kind, 0);
     expect_redraws(4);

@@ -171,6 +171,27 @@ TEST(ImageRectangle, PenOutlineBrushInsideRightAndBottomLeftOut) {
     gdi::DeleteObject(red);
 }
 
+// A rectangle beside the image paints nothing (and writes nowhere); one over
+// its edge paints the part inside.
+TEST(ImageRectangle, OutsideTheImagePaintsOnlyWhatLiesInside) {
+    struct Case {
+        int l, t, r, b;
+        int painted;
+    };
+    const Case cases[]{
+        {30, 2, 50, 8, 0},     // right of the image, rows inside
+        {2, 20, 8, 40, 0},     // below it, columns inside
+        {-40, -30, -5, -2, 0}, // left of and above it
+        {30, 20, 50, 40, 0},   // beyond its corner
+        {8, 2, 30, 6, 4 * 4},  // over the right edge: columns 8..11, rows 2..5
+    };
+    for (const Case& k : cases) {
+        Canvas c(12, 10);
+        EXPECT_EQ(gdi::Rectangle(c.dc, k.l, k.t, k.r, k.b), 1);
+        EXPECT_EQ(c.count(), k.painted) << k.l << "," << k.t << " " << k.r << "," << k.b;
+    }
+}
+
 TEST(ImageArcs, CounterClockwiseFromStartRadialToEndRadial) {
     const gdi::HBRUSH red = gdi::CreateSolidBrush(0x0000FF);
     // Pie from the right (3 o'clock) to the top: the upper-right quarter.

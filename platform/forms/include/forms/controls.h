@@ -59,8 +59,16 @@ public:
     void set_auto_redraw(bool on);
     bool auto_redraw() const { return auto_redraw_; }
 
-    // The persistent image, always the size of the surface.
+    // The persistent image, always the size of the surface. Handing it out
+    // for writing counts as a change of the image (see generation).
     QImage* image();
+    // The image as it stands, for reading only: no change.
+    const QImage& pixels() const { return image_; }
+    // A number, unique in the process, that changes whenever the image may
+    // have changed: cleared, resized, drawn into through its context, handed
+    // out for writing, its colours or its context replaced. Equal numbers mean
+    // the image holds the same pixels.
+    uint64_t generation();
     // Its device context; the context's current pen is a solid one-pixel pen
     // of the fore colour. The handle changes when the surface changes size.
     gdi::HDC hdc();
@@ -92,6 +100,7 @@ private:
     void ensure_image();
     void drop_dc();
     void show_changes();
+    void touch();
 
     QColor back_;
     QColor fore_;
@@ -101,6 +110,8 @@ private:
     gdi::HDC dc_ = 0;
     gdi::HPEN pen_ = 0;
     gdi::HGDIOBJ old_pen_ = 0;
+    uint64_t generation_ = 0;
+    uint64_t dc_draws_ = 0;  // the context's draw_count when generation_ was last taken
     QTimer* refresh_timer_ = nullptr;
     QElapsedTimer last_paint_;
     int paints_ = 0;

@@ -106,6 +106,12 @@ BOOL DeleteDC(HDC dc);
 
 int32_t GetDeviceCaps(HDC dc, int32_t index);
 
+// How many drawing calls (lines, rectangles, region fills, arcs, pies, chords,
+// text) have been made on the context, whether or not they changed a pixel;
+// 0 for a handle that is not live. A caller that remembers it can tell that
+// someone drew since.
+uint64_t draw_count(HDC dc);
+
 // Print jobs: StartDocA returns a positive job number, or 0 when the job
 // cannot start (nothing is then left open).
 int32_t StartDocA(HDC dc, const DOCINFOA *info);
