@@ -1,6 +1,7 @@
 // The acquisition tick as the running program makes it a thousand times a
-// second: no slot due, the graph window's image redrawn and shown; and the
-// redraw with both traces, on the real windows (offscreen platform).
+// second: no slot due, so nothing the redraw reads has changed and nothing is
+// drawn; and the redraw with both traces after a new sample, drawn and shown,
+// on the real windows (offscreen platform).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -34,7 +35,10 @@ void RedrawBothTraces(benchmark::State& state) {
         m.ch1_display[size_t(i)] = int16_t(128 + 100 * std::sin(i / 40.0));
         m.ch2_display[size_t(i)] = int16_t(128 + 90 * std::cos(i / 13.0));
     }
-    for (auto _ : state) vantelo::graph_redraw();
+    for (auto _ : state) {
+        m.ch1_display[1000] = int16_t(m.ch1_display[1000] ^ 1);  // a new sample: the redraw draws
+        vantelo::graph_redraw();
+    }
 }
 BENCHMARK(RedrawBothTraces)->Unit(benchmark::kMicrosecond);
 
