@@ -1,6 +1,7 @@
 #include "forms/services.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -142,9 +143,24 @@ void FileDialog::show_save() { show(true); }
 bool show_help(const HelpRequest& request) { return g_help ? g_help(request) : real_help(request); }
 void set_help_handler(HelpHandler handler) { g_help = std::move(handler); }
 
+// The local time costs a time-zone look-up (a file status read) at every
+// call, and the acquisition tick asks a thousand times a second. So the local
+// time of day is read at most once a second and the milliseconds since then
+// come from the system clock (UTC, cheap); a clock set back, a new day or a
+// changed zone is seen at the next local reading.
 float time_of_day() {
     if (g_clock) return float(g_clock());
-    return float(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
+    constexpr qint64 MS_PER_DAY = qint64(SECONDS_PER_DAY) * 1000;
+    static qint64 anchor_utc = 0;
+    static qint64 anchor_of_day = -1;
+    qint64 since = QDateTime::currentMSecsSinceEpoch() - anchor_utc;
+    if (anchor_of_day < 0 || since < 0 || since >= 1000 || anchor_of_day + since >= MS_PER_DAY) {
+        const QDateTime local = QDateTime::currentDateTime();
+        anchor_utc = local.toMSecsSinceEpoch();
+        anchor_of_day = local.time().msecsSinceStartOfDay();
+        since = 0;
+    }
+    return float(double(anchor_of_day + since) / 1000.0);
 }
 void set_clock(std::function<double()> clock) { g_clock = std::move(clock); }
 

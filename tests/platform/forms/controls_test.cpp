@@ -3,11 +3,13 @@
 // them, toolbar, status bar, timers and the replaceable services.
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLocale>
 #include <QMenuBar>
 #include <QTest>
+#include <QThread>
 #include <QTime>
 #include <QTimer>
 #include <forms/forms.h>
@@ -543,8 +545,24 @@ TEST(Services, ReplaceableMessageBoxFileDialogClockAndEnd) {
     set_clock([] { return 86399.75; });
     EXPECT_FLOAT_EQ(time_of_day(), 86399.75f);
     set_clock({});
-    EXPECT_GE(time_of_day(), 0.f);
-    EXPECT_LT(time_of_day(), 86400.f);
+    // The local time of day, read over more than a second: within its single
+    // precision (8 ms late in the day) of the local clock read around it.
+    QElapsedTimer run;
+    run.start();
+    int compared = 0;
+    while (run.elapsed() < 1300) {
+        const int before = QTime::currentTime().msecsSinceStartOfDay();
+        const float t = time_of_day();
+        const int after = QTime::currentTime().msecsSinceStartOfDay();
+        EXPECT_GE(t, 0.f);
+        EXPECT_LT(t, 86400.f);
+        if (after < before) continue;  // midnight in between
+        EXPECT_GE(double(t) * 1000, before - 8.0);
+        EXPECT_LE(double(t) * 1000, after + 8.0);
+        ++compared;
+        QThread::usleep(200);
+    }
+    EXPECT_GT(compared, 100);
 
     int ended = -1;
     set_end_program_handler([&](int s) { ended = s; });
