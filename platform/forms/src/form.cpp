@@ -214,6 +214,7 @@ void Form::resizeEvent(QResizeEvent* e) {
         return;
     }
     resize_owed_ = false;
+    if (e->spontaneous() && wm_) resized_at_.start();
     if (on_resize) on_resize();
 }
 
@@ -224,9 +225,13 @@ void Form::showEvent(QShowEvent* e) {
     if (refresh_frame() && on_resize) on_resize();
 }
 
+// A window manager that maximises or restores a window may report the new
+// size first and the new place a moment later: a move reported right after a
+// resize belongs to it, and the resize handling runs again with the place.
 void Form::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     if (refresh_frame()) resize_owed_ = true;
+    if (e->spontaneous() && resized_at_.isValid() && !resized_at_.hasExpired(FOLLOW_MS)) resize_owed_ = true;
     if (e->spontaneous()) reported();
     else if (resize_owed_ && settled()) reported();
 }

@@ -123,6 +123,10 @@ private:
     std::optional<QRect> asked_;
     QElapsedTimer asked_at_;
     bool resize_owed_ = false;
+    // When the window manager last resized the window; a move it reports
+    // within FOLLOW_MS completes that resize.
+    static constexpr int FOLLOW_MS = 1000;
+    QElapsedTimer resized_at_;
 };
 
 }  // namespace forms
