@@ -73,21 +73,22 @@ protected:
                                 "the program is not tried under a window manager";
         }
         ASSERT_TRUE(work_.isValid());
-        // A display number nobody uses.
-        for (int n = 60 + int(QCoreApplication::applicationPid() % 200); n < 400; ++n) {
-            if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
-                !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
-                display_ = QStringLiteral(":%1").arg(n);
-                break;
-            }
-        }
-        ASSERT_FALSE(display_.isEmpty());
+        // The server picks a display number nobody uses and tells it on its
+        // standard output (tests run side by side must not share one).
         server_.setProgram(xvfb_);
-        server_.setArguments({display_, "-screen", "0", QStringLiteral("%1x%2x24").arg(SCREEN_W).arg(SCREEN_H),
+        server_.setArguments({"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(SCREEN_W).arg(SCREEN_H),
                               "-nolisten", "tcp"});
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server_.setProcessChannelMode(QProcess::SeparateChannels);
+        server_.setStandardErrorFile(QProcess::nullDevice());
         server_.start();
         ASSERT_TRUE(server_.waitForStarted(5000));
+        QByteArray said;
+        ASSERT_TRUE(wait_until([&] {
+            server_.waitForReadyRead(50);
+            said += server_.readAllStandardOutput();
+            return said.contains('\n');
+        }, 10000)) << "Xvfb did not say its display";
+        display_ = QStringLiteral(":%1").arg(said.trimmed().toInt());
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display_.mid(1));
         ASSERT_TRUE(wait_until([&] { return QFileInfo::exists(socket); }, 5000)) << "Xvfb did not come up";
         if (GetParam() == Desktop::window_manager) {

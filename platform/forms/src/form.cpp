@@ -98,6 +98,9 @@ bool Form::refresh_frame() {
     if (!frame_asked_ || !isVisible() || !wm::present()) return false;
     QMargins m;
     if (!wm::frame(this, &m) || m == frame_) return false;
+    // Taken over again, a window may read no frame for a moment before the
+    // manager puts its frame report back.
+    if (m.isNull() && !frame_.isNull()) return false;
     frame_ = m;
     return true;
 }
