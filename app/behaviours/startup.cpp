@@ -86,7 +86,11 @@ void graph_resize() {
         f->show_modeless();
         f->set_top(g->top());
         d->set_top(g->top() + g->outer_height());
-        if (d->top() > layout_screen_height()) {
+        // A graph window whose bottom edge reaches the screen's (as a
+        // maximised one does) leaves no room below it: the data window would
+        // be pulled back over the graph by the window manager, so it is
+        // hidden as if it lay below the screen.
+        if (d->top() >= layout_screen_height()) {
             d->hide();
         } else {
             d->show_modeless();

@@ -1,8 +1,11 @@
 // The real vantelo under a virtual X server (Xvfb) with the simulated card, in
-// a temporary working directory: the windows docked and centred, the title
-// window closed by a key, the traces in their colours moving across the plot,
-// CH2 shown once its box is ticked; and a library that cannot be loaded.
-// Skipped, saying why, when Xvfb or xdotool is not installed.
+// a temporary working directory, once bare and once under a window manager
+// (openbox) that draws frames: the windows docked and centred by their outer
+// edges, also after the graph window is maximised and restored, minimised and
+// restored; the title window closed by a key, the traces in their colours
+// moving across the plot, CH2 shown once its box is ticked; and a library that
+// cannot be loaded. Skipped, saying why, when Xvfb, xdotool, xwininfo, xprop
+// or (for the second run) openbox is not installed.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 
@@ -41,37 +45,70 @@ bool wait_until(const std::function<bool()>& ready, int ms) {
 
 struct Geometry {
     int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Geometry&) const = default;
 };
 
-class X11Session : public ::testing::Test {
+std::ostream& operator<<(std::ostream& o, const Geometry& g) {
+    return o << g.w << "x" << g.h << "+" << g.x << "+" << g.y;
+}
+
+enum class Desktop { bare, window_manager };
+
+void PrintTo(Desktop d, std::ostream* o) { *o << (d == Desktop::bare ? "no window manager" : "openbox"); }
+
+class X11Session : public ::testing::TestWithParam<Desktop> {
 protected:
     void SetUp() override {
         xvfb_ = QStandardPaths::findExecutable("Xvfb");
         xdotool_ = QStandardPaths::findExecutable("xdotool");
-        if (xvfb_.isEmpty() || xdotool_.isEmpty())
-            GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup installs xvfb and xdotool); "
-                            "the program is not tried on a display";
-        ASSERT_TRUE(work_.isValid());
-        // A display number nobody uses.
-        for (int n = 60 + int(QCoreApplication::applicationPid() % 200); n < 400; ++n) {
-            if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
-                !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
-                display_ = QStringLiteral(":%1").arg(n);
-                break;
-            }
+        xwininfo_ = QStandardPaths::findExecutable("xwininfo");
+        xprop_ = QStandardPaths::findExecutable("xprop");
+        if (xvfb_.isEmpty() || xdotool_.isEmpty() || xwininfo_.isEmpty() || xprop_.isEmpty())
+            GTEST_SKIP() << "Xvfb, xdotool, xwininfo or xprop is not installed (scripts/setup installs xvfb, "
+                            "xdotool and x11-utils); the program is not tried on a display";
+        if (GetParam() == Desktop::window_manager) {
+            openbox_ = QStandardPaths::findExecutable("openbox");
+            if (openbox_.isEmpty())
+                GTEST_SKIP() << "openbox is not installed (scripts/setup installs it); "
+                                "the program is not tried under a window manager";
         }
-        ASSERT_FALSE(display_.isEmpty());
+        ASSERT_TRUE(work_.isValid());
+        // The server picks a display number nobody uses and tells it on its
+        // standard output (tests run side by side must not share one).
         server_.setProgram(xvfb_);
-        server_.setArguments({display_, "-screen", "0", QStringLiteral("%1x%2x24").arg(SCREEN_W).arg(SCREEN_H),
+        server_.setArguments({"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(SCREEN_W).arg(SCREEN_H),
                               "-nolisten", "tcp"});
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server_.setProcessChannelMode(QProcess::SeparateChannels);
+        server_.setStandardErrorFile(QProcess::nullDevice());
         server_.start();
         ASSERT_TRUE(server_.waitForStarted(5000));
+        QByteArray said;
+        ASSERT_TRUE(wait_until([&] {
+            server_.waitForReadyRead(50);
+            said += server_.readAllStandardOutput();
+            return said.contains('\n');
+        }, 10000)) << "Xvfb did not say its display";
+        display_ = QStringLiteral(":%1").arg(said.trimmed().toInt());
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display_.mid(1));
         ASSERT_TRUE(wait_until([&] { return QFileInfo::exists(socket); }, 5000)) << "Xvfb did not come up";
+        if (GetParam() == Desktop::window_manager) {
+            // Its own configuration (the defaults), not the user's.
+            QProcessEnvironment env = session_env();
+            env.insert("HOME", work_.path());
+            env.insert("XDG_CONFIG_HOME", work_.filePath("config"));
+            wm_.setProcessEnvironment(env);
+            wm_.setProgram(openbox_);
+            wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            wm_.setStandardOutputFile(QProcess::nullDevice());
+            wm_.start();
+            ASSERT_TRUE(wm_.waitForStarted(5000));
+            ASSERT_TRUE(wait_until([&] { return run(xprop_, {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
+                                   10000))
+                << "openbox did not come up";
+        }
     }
     void TearDown() override {
-        for (QProcess* p : {&program_, &server_}) {
+        for (QProcess* p : {&program_, &wm_, &server_}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
                 if (!p->waitForFinished(3000)) {
@@ -112,13 +149,28 @@ protected:
     QString window(const QString& pattern) const {
         return run(xdotool_, {"search", "--onlyvisible", "--name", pattern}).section('\n', 0, 0).trimmed();
     }
+    // The client area on the screen, as the X server has it.
     Geometry geometry(const QString& id) const {
         std::map<QString, int> v;
-        for (const QString& line : run(xdotool_, {"getwindowgeometry", "--shell", id}).split('\n')) {
-            const QStringList kv = line.split('=');
-            if (kv.size() == 2) v[kv[0]] = kv[1].toInt();
+        for (const QString& line : run(xwininfo_, {"-id", id}).split('\n')) {
+            const QString key = line.section(':', 0, 0).trimmed();
+            if (key == "Absolute upper-left X" || key == "Absolute upper-left Y" || key == "Width" || key == "Height")
+                v[key] = line.section(':', 1).trimmed().toInt();
         }
-        return {v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]};
+        return {v["Absolute upper-left X"], v["Absolute upper-left Y"], v["Width"], v["Height"]};
+    }
+    // The window with the frame that the window manager reports for it
+    // (_NET_FRAME_EXTENTS: left, right, top, bottom); bare, the client area.
+    Geometry outer(const QString& id) const {
+        Geometry g = geometry(id);
+        const QString p = run(xprop_, {"-id", id, "_NET_FRAME_EXTENTS"});
+        const QStringList e = p.section('=', 1).split(',', Qt::SkipEmptyParts);
+        if (p.contains('=') && e.size() == 4) {
+            const int l = e[0].trimmed().toInt(), r = e[1].trimmed().toInt();
+            const int t = e[2].trimmed().toInt(), b = e[3].trimmed().toInt();
+            g = {g.x - l, g.y - t, g.w + l + r, g.h + t + b};
+        }
+        return g;
     }
     QImage screenshot(const QString& name) const {
         const QString file = work_.filePath(name + ".png");
@@ -130,9 +182,24 @@ protected:
     }
 
     QTemporaryDir work_;
-    QString xvfb_, xdotool_, display_;
-    QProcess server_, program_;
+    QString xvfb_, xdotool_, xwininfo_, xprop_, openbox_, display_;
+    QProcess server_, wm_, program_;
 };
+
+// What is wrong with the docking of the three windows (outer geometry), or "".
+std::string docking_fault(const Geometry& g, const Geometry& f, const Geometry& d) {
+    std::string fault;
+    auto check = [&](bool ok, const char* what) {
+        if (!ok) fault += std::string(what) + "; ";
+    };
+    check(f.x == g.x + g.w, "control panel not at the graph window's right edge");
+    check(f.y == g.y, "tops of graph window and control panel not level");
+    check(d.x == g.x, "data window not at the graph window's left edge");
+    check(d.y == g.y + g.h, "data window not directly under the graph window");
+    check(d.w == g.w, "data window not as wide as the graph window");
+    check(d.y + d.h == f.y + f.h, "bottoms of data window and control panel not level");
+    return fault;
+}
 
 // Pixels of one colour inside a rectangle, less an excluded one.
 int count(const QImage& img, QRect area, QRgb colour, QRect except = {}) {
@@ -143,38 +210,93 @@ int count(const QImage& img, QRect area, QRgb colour, QRect except = {}) {
     return n;
 }
 
-TEST_F(X11Session, RunsDockedWithMovingTracesInTheirColours) {
+TEST_P(X11Session, RunsDockedWithMovingTracesInTheirColours) {
+    const bool wm = GetParam() == Desktop::window_manager;
     start_program(build_dir() + "/bin/vantelo");
 
-    // The title window, centred on the screen, closed by a key.
+    // The title window, centred on the screen by its outer size (its picture
+    // box of 7110 x 5700 twips plus 100 x 400), closed by a key.
     QString title;
     ASSERT_TRUE(wait_until([&] { return !(title = window("^Quorvex 220$")).isEmpty(); }, 10000))
         << "no title window";
-    const Geometry t = geometry(title);
+    const Geometry t = outer(title);
+    std::cout << "title window " << t << "\n";
+    EXPECT_NEAR(t.w, 7210 / 15.0, 1);
+    EXPECT_NEAR(t.h, 6100 / 15.0, 1);
     EXPECT_NEAR(t.x + t.w / 2.0, SCREEN_W / 2.0, 2);
     EXPECT_NEAR(t.y + t.h / 2.0, SCREEN_H / 2.0, 2);
-    EXPECT_GE(t.w, 474);
     // A real key press and release through the server (XTEST) to the window
     // that has the focus: the modal title window.
     run(xdotool_, {"windowfocus", title});
     run(xdotool_, {"key", "space"});
     ASSERT_TRUE(wait_until([&] { return window("^Quorvex 220$").isEmpty(); }, 5000)) << "title window still open";
 
-    // The three windows as the layout places them (no window manager: no frames).
-    const Geometry g = geometry(window("^Quorvex 220 \\(Scroll Mode\\)$"));
-    const Geometry f = geometry(window("^Quorvex Control$"));
-    const Geometry d = geometry(window("^Quorvex Data$"));
+    // The three windows as the layout places them, by their outer edges.
+    const QString graph = window("^Quorvex 220 \\(Scroll Mode\\)$");
+    const QString panel = window("^Quorvex Control$");
+    const QString data = window("^Quorvex Data$");
+    ASSERT_FALSE(graph.isEmpty() || panel.isEmpty() || data.isEmpty());
+    Geometry g, f, d;
+    auto read_all = [&] {
+        g = outer(graph);
+        f = outer(panel);
+        d = outer(data);
+    };
+    auto docked = [&] {
+        read_all();
+        return docking_fault(g, f, d).empty();
+    };
+    EXPECT_TRUE(wait_until(docked, 5000)) << docking_fault(g, f, d) << "graph " << g << ", panel " << f << ", data " << d;
+    std::cout << "start-up: graph " << g << ", panel " << f << ", data " << d << "\n";
     ASSERT_GT(g.w, 0);
-    ASSERT_GT(f.w, 0);
-    ASSERT_GT(d.w, 0);
-    EXPECT_EQ(f.x, g.x + g.w);
-    EXPECT_EQ(f.y, g.y);
-    EXPECT_EQ(d.x, g.x);
-    EXPECT_EQ(d.y, g.y + g.h);
-    EXPECT_EQ(d.w, g.w);
-    EXPECT_EQ(d.y + d.h, f.y + f.h);
     EXPECT_NEAR(g.x, (SCREEN_W - g.w - f.w) / 2.0, 1);
     EXPECT_NEAR(g.y, (SCREEN_H - 400 / 15.0) / 2.0 - f.h / 2.0, 1);
+    const Geometry g0 = g, f0 = f, d0 = d;
+
+    if (wm) {
+        // A double click on the title bar maximises the graph window, and a
+        // second one restores it, as a user does.
+        auto double_click_title_bar = [&] {
+            const Geometry c = geometry(graph), o = outer(graph);
+            run(xdotool_, {"mousemove", QString::number(c.x + c.w / 2), QString::number((o.y + c.y) / 2), "click",
+                           "--repeat", "2", "--delay", "80", "1"});
+        };
+        // Maximised: the control panel 400 twips inside the screen's right
+        // edge and 400 twips below the graph window's top; the graph's bottom
+        // reaches the screen's, so the data window is hidden.
+        // Twice: a second round starts from what the first one left.
+        for (int round = 1; round <= 2; ++round) {
+            double_click_title_bar();
+            auto maximised = [&] {
+                g = outer(graph);
+                f = outer(panel);
+                return g.w == SCREEN_W && g.y + g.h == SCREEN_H && window("^Quorvex Data$").isEmpty() &&
+                       f.x == qRound((SCREEN_W * 15 - f.w * 15 - 400) / 15.0) && f.y == g.y + qRound(400 / 15.0);
+            };
+            EXPECT_TRUE(wait_until(maximised, 5000)) << "maximised: graph " << g << ", panel " << f;
+            std::cout << "maximised: graph " << g << ", panel " << f << ", data hidden "
+                      << window("^Quorvex Data$").isEmpty() << "\n";
+
+            double_click_title_bar();
+            EXPECT_TRUE(wait_until([&] { return docked() && g == g0; }, 5000))
+                << docking_fault(g, f, d) << "restored: graph " << g << ", panel " << f << ", data " << d;
+            EXPECT_EQ(f, f0);
+            EXPECT_EQ(d, d0);
+            std::cout << "restored: graph " << g << ", panel " << f << ", data " << d << "\n";
+        }
+
+        // Minimised, the other two go with it; restored, they come back docked.
+        run(xdotool_, {"windowminimize", graph});
+        EXPECT_TRUE(wait_until([&] { return window("^Quorvex (Control|Data)$").isEmpty(); }, 5000))
+            << "control panel or data window still shown";
+        run(xdotool_, {"windowactivate", graph});
+        EXPECT_TRUE(wait_until([&] { return !window("^Quorvex Data$").isEmpty() && docked() && g == g0; }, 5000))
+            << docking_fault(g, f, d) << "after minimise: graph " << g << ", panel " << f << ", data " << d;
+        EXPECT_EQ(f, f0);
+    }
+    // The client area of the graph window, for the pixels of the plot.
+    g = geometry(graph);
+    f = geometry(panel);
 
     // The plot rectangle on the screen; the run label lies inside it.
     const QRect plot(QPoint(g.x + 45, g.y + 35), QPoint(g.x + g.w - 25 - 1, g.y + g.h - 45 - 1));
@@ -210,7 +332,7 @@ TEST_F(X11Session, RunsDockedWithMovingTracesInTheirColours) {
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
 
-TEST_F(X11Session, LibraryThatCannotBeLoadedIsNamedAndEndsTheProgram) {
+TEST_P(X11Session, LibraryThatCannotBeLoadedIsNamedAndEndsTheProgram) {
     // The program beside a file that is not a library: the first one found is
     // the one loaded, and it fails.
     const QString copy = work_.filePath("vantelo");
@@ -234,6 +356,11 @@ TEST_F(X11Session, LibraryThatCannotBeLoadedIsNamedAndEndsTheProgram) {
     const QString err = QString::fromLocal8Bit(program_.readAllStandardError());
     EXPECT_TRUE(err.contains("cannot load " + work_.filePath("libbrenlik.so"))) << err.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, X11Session, ::testing::Values(Desktop::bare, Desktop::window_manager),
+                         [](const ::testing::TestParamInfo<Desktop>& i) {
+                             return i.param == Desktop::bare ? std::string("Bare") : std::string("Openbox");
+                         });
 
 }  // namespace
 

@@ -1,10 +1,14 @@
 #include "forms/form.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
+
+#include "wm_frame.h"
 
 namespace forms {
 
@@ -69,7 +73,51 @@ int Form::menu_height() const {
                                                                  : menu_bar_->sizeHint().height();
 }
 
-QSize Form::frame_extra() const { return frameGeometry().size() - size(); }
+// Without X (offscreen tests) the frame is whatever Qt reports, which is none.
+QMargins Form::frame() const {
+    if (frame_asked_ && QGuiApplication::platformName() == QLatin1String("xcb")) return frame_;
+    const QRect f = frameGeometry(), g = geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+// The window manager answers for a window that is not yet mapped; the wait
+// is bounded so that a manager that ignores the request costs a moment only.
+void Form::ask_frame() {
+    if (frame_asked_) return;
+    frame_asked_ = true;
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    wm_ = wm::present();
+    if (wm_) frame_ = wm::request_frame(this, 500);
+}
+
+// The manager may change the frame once the window is mapped, maximised or
+// restored (a maximised window may lose its borders).
+// While the manager does not hold the window (hidden by the program, or
+// shown but not yet taken over) the frame last reported holds.
+bool Form::refresh_frame() {
+    if (!frame_asked_ || !isVisible() || !wm::present()) return false;
+    QMargins m;
+    if (!wm::frame(this, &m) || m == frame_) return false;
+    // Taken over again, a window may read no frame for a moment before the
+    // manager puts its frame report back.
+    if (m.isNull() && !frame_.isNull()) return false;
+    frame_ = m;
+    return true;
+}
+
+QRect Form::client_px() const {
+    // Inside a move or resize from the window system the widget's own
+    // geometry still holds the old place; the window's is already new.
+    if (isVisible() && windowHandle()) return windowHandle()->geometry();
+    return geometry();
+}
+
+void Form::place_client(QPoint p) {
+    const QRect c = client_px();
+    if (c.topLeft() == p && geometry().topLeft() == p) return;
+    setGeometry(QRect(p, c.size()));
+    note_request();
+}
 
 void Form::fix_size(QSize client) {
     const QSize whole(client.width(), client.height() + menu_height());
@@ -78,29 +126,38 @@ void Form::fix_size(QSize client) {
     } else {
         setFixedSize(whole);
     }
+    note_request();
 }
 
 void Form::set_inner_size(int w, int h) { fix_size(QSize(px(w), px(h))); lay_out(); }
 
-int Form::left() const { return twips(frameGeometry().x()); }
-int Form::top() const { return twips(frameGeometry().y()); }
-void Form::set_left(int t) { move(px(t), frameGeometry().y()); }
-void Form::set_top(int t) { move(frameGeometry().x(), px(t)); }
+int Form::left() const { return twips(client_px().x() - frame().left()); }
+int Form::top() const { return twips(client_px().y() - frame().top()); }
+void Form::set_left(int t) { place_client(QPoint(px(t) + frame().left(), client_px().y())); }
+void Form::set_top(int t) { place_client(QPoint(client_px().x(), px(t) + frame().top())); }
 
 // A minimised window takes no room on the screen: its outer size reads 0
 // until it is restored.
-int Form::outer_width() const { return isMinimized() ? 0 : twips(frameGeometry().width()); }
-int Form::outer_height() const { return isMinimized() ? 0 : twips(frameGeometry().height()); }
+int Form::outer_width() const {
+    const QMargins f = frame();
+    return isMinimized() ? 0 : twips(client_px().width() + f.left() + f.right());
+}
+int Form::outer_height() const {
+    const QMargins f = frame();
+    return isMinimized() ? 0 : twips(client_px().height() + f.top() + f.bottom());
+}
 
 void Form::set_outer_width(int t) {
-    const int w = std::max(1, px(t) - frame_extra().width());
+    const QMargins f = frame();
+    const int w = std::max(1, px(t) - f.left() - f.right());
     // The window's own size: the client area follows it only at the next
     // layout, which a hidden window has not had yet.
     fix_size(QSize(w, height() - menu_height()));
 }
 
 void Form::set_outer_height(int t) {
-    const int h = std::max(1, px(t) - frame_extra().height() - menu_height());
+    const QMargins f = frame();
+    const int h = std::max(1, px(t) - f.top() - f.bottom() - menu_height());
     fix_size(QSize(width(), h));
 }
 
@@ -121,16 +178,74 @@ void Form::lay_out() {
     }
 }
 
-void Form::resizeEvent(QResizeEvent*) {
+// Under a window manager the window system reports back, late, every place
+// and size the program asked for, one after another. Reports older than the
+// program's last request are not acted on: the resize handling would dock the
+// other windows to a place the window is just leaving. Once the window stands
+// where it was last asked to, the handling owed runs.
+bool Form::settled() {
+    if (!asked_) return true;
+    if (client_px() == *asked_ || asked_at_.hasExpired(ASK_MS)) {
+        asked_.reset();
+        return true;
+    }
+    return false;
+}
+
+void Form::note_request() {
+    if (!wm_ || !isVisible()) return;
+    asked_ = geometry();
+    asked_at_.start();
+}
+
+void Form::reported() {
+    if (!settled()) {
+        resize_owed_ = true;
+        return;
+    }
+    if (resize_owed_) {
+        resize_owed_ = false;
+        if (on_resize) on_resize();
+    }
+}
+
+void Form::resizeEvent(QResizeEvent* e) {
+    refresh_frame();
     lay_out();
+    if (e->spontaneous() && !settled()) {
+        resize_owed_ = true;
+        return;
+    }
+    resize_owed_ = false;
+    if (e->spontaneous() && wm_) resized_at_.start();
     if (on_resize) on_resize();
 }
 
+// A frame that turns out other than the manager said before the showing is
+// laid out again.
+void Form::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (refresh_frame() && on_resize) on_resize();
+}
+
+// A window manager that maximises or restores a window may report the new
+// size first and the new place a moment later: a move reported right after a
+// resize belongs to it, and the resize handling runs again with the place.
+void Form::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (refresh_frame()) resize_owed_ = true;
+    if (e->spontaneous() && resized_at_.isValid() && !resized_at_.hasExpired(FOLLOW_MS)) resize_owed_ = true;
+    if (e->spontaneous()) reported();
+    else if (resize_owed_ && settled()) reported();
+}
+
 // Minimising and restoring change the outer size as the program sees it, so
-// they raise the resize handling too.
+// they raise the resize handling too. A change of state is the window
+// manager's own doing: what the program asked before no longer stands.
 void Form::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange) return;
+    asked_.reset();
     const auto old_state = static_cast<QWindowStateChangeEvent*>(event)->oldState();
     if (bool(old_state & Qt::WindowMinimized) != isMinimized() && on_resize) on_resize();
 }
@@ -138,6 +253,7 @@ void Form::changeEvent(QEvent* event) {
 void Form::load() {
     if (loaded_) return;
     loaded_ = true;
+    ask_frame();
     if (on_load) on_load();
 }
 

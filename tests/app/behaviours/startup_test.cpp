@@ -255,6 +255,21 @@ TEST_F(Startup, SmallGraphWindowHidesTheOthersLargeOneDocksThem) {
     EXPECT_TRUE(moni_form->isVisible());
     EXPECT_EQ(moni_form->top(), g->top() + g->outer_height());
 
+    // A bottom edge that reaches the screen's (a maximised window's) counts as
+    // below it: no strip of the data window may be pulled back over the graph.
+    // Screen 1333 px high.
+    set_layout_screen(30000, 1333 * 15);
+    g->set_inner_size(6000, 4500);
+    const int height = g->outer_height();
+    for (auto [above_px, shown] : {std::pair{0, false}, std::pair{1, true}}) {
+        g->set_top(1333 * 15 - height - forms::twips(above_px));
+        g->set_inner_size(6000, 4515);  // a change of size runs the resize handling
+        g->set_inner_size(6000, 4500);
+        ASSERT_EQ(g->top() + g->outer_height(), forms::twips(1333 - above_px));
+        EXPECT_EQ(moni_form->isVisible(), shown) << "graph bottom " << above_px << " px above the screen's";
+    }
+    set_layout_screen(30000, 20000);
+
     // Minimising the graph window takes the other two with it; restoring it
     // brings them back docked.
     g->showMinimized();

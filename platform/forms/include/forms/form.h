@@ -1,11 +1,16 @@
 // A top-level window: caption, border, optional menu bar, and a client
 // surface on which the controls are placed. Geometry in twips: the inner size
 // is the client area, the outer size adds the frame, the caption and the menu
-// bar (the frame as the window system reports it, which may be 0).
+// bar. Left and top are those of the outer edge. Under an X window manager the
+// frame is asked for before the window is first shown, so outer sizes and
+// places hold from the start; without one the frame is 0.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QMargins>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "forms/controls.h"
 
@@ -79,9 +84,24 @@ protected:
     void changeEvent(QEvent*) override;
     void closeEvent(QCloseEvent*) override;
     void hideEvent(QHideEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void moveEvent(QMoveEvent*) override;
 
 private:
-    QSize frame_extra() const;
+    // The window manager's frame in pixels (left, top, right, bottom).
+    QMargins frame() const;
+    // Asks the window manager for the frame once, before the first showing.
+    void ask_frame();
+    // Reads the frame again; true when it changed.
+    bool refresh_frame();
+    // The client window's place and size on the screen, in pixels: the
+    // window system's latest word, also inside its own move and resize events.
+    QRect client_px() const;
+    void place_client(QPoint top_left);
+    // Requests to the window manager and its late reports of them.
+    void note_request();
+    bool settled();
+    void reported();
     int menu_height() const;
     void lay_out();
     void fix_size(QSize client);
@@ -94,6 +114,19 @@ private:
     QEventLoop* loop_ = nullptr;
     bool loaded_ = false;
     bool unloading_ = false;
+    bool frame_asked_ = false;
+    bool wm_ = false;  // a window manager frames the window
+    QMargins frame_;
+    // The client place and size last asked of the window manager and not yet
+    // reported back; a request it does not grant is given up after ASK_MS.
+    static constexpr int ASK_MS = 2000;
+    std::optional<QRect> asked_;
+    QElapsedTimer asked_at_;
+    bool resize_owed_ = false;
+    // When the window manager last resized the window; a move it reports
+    // within FOLLOW_MS completes that resize.
+    static constexpr int FOLLOW_MS = 1000;
+    QElapsedTimer resized_at_;
 };
 
 }  // namespace forms
