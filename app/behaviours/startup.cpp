@@ -81,7 +81,10 @@ void graph_resize() {
         f->hide();
         d->hide();
     } else {
-        d->show_modeless();
+        // A data window that the check below hides at once is not shown
+        // first: a window manager handed a show and a hide in quick succession
+        // can end up leaving it on the screen without its frame.
+        if (g->top() + g->outer_height() < layout_screen_height()) d->show_modeless();
         g->show_modeless();
         f->show_modeless();
         f->set_top(g->top());
