@@ -153,7 +153,7 @@ void work_copy() {
 void trig_align() {
     auto& m = model;
     // Searches `source` and copies the other channel from the same point.
-    auto search = [&m](SampleBuffer& found_aligned, SampleBuffer& found_work, SampleBuffer& other_aligned,
+    auto search = [&](SampleBuffer& found_aligned, SampleBuffer& found_work, SampleBuffer& other_aligned,
                        SampleBuffer& other_work) {
         m.lib_result = int16_t(brenlik::triger_find(m.pre_trig, m.trig_slope, m.trig_level, found_aligned.data(),
                                                     found_work.data()));

@@ -154,8 +154,15 @@ struct Reader {
         problem = std::move(what);
     }
     std::string where(const char* name, int index, bool element) const {
-        std::string s = "line " + std::to_string(line) + " (" + name;
-        if (element) s += "[" + std::to_string(index) + "]";
+        std::string s = "line ";
+        s += std::to_string(line);
+        s += " (";
+        s += name;
+        if (element) {
+            s += '[';
+            s += std::to_string(index);
+            s += ']';
+        }
         return s + ")";
     }
     bool read(std::string_view& l) {

@@ -3,9 +3,10 @@
 // (openbox) that draws frames: the windows docked and centred by their outer
 // edges, also after the graph window is maximised and restored, minimised and
 // restored; the title window closed by a key, the traces in their colours
-// moving across the plot, CH2 shown once its box is ticked; and a library that
-// cannot be loaded. Skipped, saying why, when Xvfb, xdotool, xwininfo, xprop
-// or (for the second run) openbox is not installed.
+// moving across the plot, CH2 shown once its box is ticked; a library that
+// cannot be loaded; and the program installed into a prefix, run from there
+// and ended by File>Exit. Skipped, saying why, when Xvfb, xdotool, xwininfo,
+// xprop or (for the second run) openbox is not installed.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -355,6 +356,68 @@ TEST_P(X11Session, LibraryThatCannotBeLoadedIsNamedAndEndsTheProgram) {
     EXPECT_EQ(program_.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(program_.readAllStandardError());
     EXPECT_TRUE(err.contains("cannot load " + work_.filePath("libbrenlik.so"))) << err.toStdString();
+}
+
+// Installed into a prefix of its own, the program runs from there: the
+// libraries it loads (libbrenlik and the platform libraries) come from the
+// prefix, none from the build tree; Help finds the help file in the prefix;
+// File>Exit ends it with status 0 (in a sanitizer build, after the leak check,
+// which fails it on a leak).
+TEST_P(X11Session, InstalledProgramRunsFromItsPrefix) {
+    const QString prefix = work_.filePath("prefix");
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(qEnvironmentVariable("QUORVEX_CMAKE", "cmake"), {"--install", build_dir(), "--prefix", prefix});
+    ASSERT_TRUE(install.waitForFinished(60000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    for (const char* f : {"bin/vantelo", "lib/libbrenlik.so", "lib/libquorvex_forms.so", "lib/libquorvex_gdi.so",
+                          "lib/libquorvex_ioport.so", "include/brenlik.h", "share/vantelo/SCOPE.HLP"})
+        EXPECT_TRUE(QFileInfo(prefix + "/" + f).isFile()) << f;
+
+    program_.setProcessChannelMode(QProcess::SeparateChannels);
+    start_program(prefix + "/bin/vantelo");
+    QString title;
+    ASSERT_TRUE(wait_until([&] { return !(title = window("^Quorvex 220$")).isEmpty(); }, 10000))
+        << "no title window";
+    run(xdotool_, {"windowfocus", title});
+    run(xdotool_, {"key", "space"});
+    ASSERT_TRUE(wait_until([&] { return window("^Quorvex 220$").isEmpty(); }, 5000)) << "title window still open";
+
+    // Our libraries as the running program has them mapped.
+    const QString maps_path = QStringLiteral("/proc/%1/maps").arg(program_.processId());
+    QStringList ours;
+    auto read_maps = [&] {
+        QFile maps(maps_path);
+        if (!maps.open(QIODevice::ReadOnly)) return false;
+        ours.clear();
+        for (const QString& line : QString::fromLocal8Bit(maps.readAll()).split('\n')) {
+            const QString file = line.section(' ', -1);
+            if ((file.contains("libbrenlik") || file.contains("libquorvex_")) && !ours.contains(file)) ours << file;
+        }
+        return ours.size() == 4;
+    };
+    EXPECT_TRUE(wait_until(read_maps, 5000)) << ours.join(' ').toStdString();
+    const QString lib = QFileInfo(prefix + "/lib").canonicalFilePath() + "/";
+    for (const QString& file : ours) EXPECT_TRUE(file.startsWith(lib)) << file.toStdString();
+
+    // Help>Quorvex HELP shows the installed help file under its own title.
+    const QString panel = window("^Quorvex Control$");
+    ASSERT_FALSE(panel.isEmpty());
+    run(xdotool_, {"windowfocus", panel});
+    run(xdotool_, {"key", "alt+h", "q"});
+    EXPECT_TRUE(wait_until([&] { return !window("^Quorvex 220 Help$").isEmpty(); }, 5000)) << "no help window";
+
+    // File>Exit, then OK.
+    run(xdotool_, {"windowfocus", panel});
+    run(xdotool_, {"key", "alt+f", "e"});
+    QString box;
+    ASSERT_TRUE(wait_until([&] { return !(box = window("^Exit$")).isEmpty(); }, 5000)) << "no exit question";
+    run(xdotool_, {"windowfocus", box});
+    run(xdotool_, {"key", "Return"});
+    ASSERT_TRUE(program_.waitForFinished(30000)) << "still running after File>Exit";
+    const std::string err = program_.readAllStandardError().toStdString();
+    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_EQ(program_.exitCode(), 0) << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, X11Session, ::testing::Values(Desktop::bare, Desktop::window_manager),

@@ -15,6 +15,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+// Built with AddressSanitizer (GCC says so by a macro, clang by a feature):
+// LeakSanitizer is in the program and its check can be called.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEX_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define QUORVEX_LEAK_CHECK 1
+#endif
+#endif
+#ifdef QUORVEX_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace forms {
 
 namespace {
@@ -205,6 +218,11 @@ void end_program(int status) {
         return;
     }
     std::fflush(nullptr);
+#ifdef QUORVEX_LEAK_CHECK
+    // _Exit skips the leak check that would run at a normal exit, so run it
+    // now; on a leak it reports and ends the program with a failure status.
+    __lsan_do_leak_check();
+#endif
     std::_Exit(status);
 }
 void set_end_program_handler(std::function<void(int)> handler) { g_end = std::move(handler); }

@@ -70,7 +70,11 @@ std::string describe(const Call &call) {
     };
     for (const POINT &p : call.points) {
         sep();
-        s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+        s += '(';
+        s += std::to_string(p.x);
+        s += ',';
+        s += std::to_string(p.y);
+        s += ')';
     }
     if (!call.points.empty()) {
         s += ";";

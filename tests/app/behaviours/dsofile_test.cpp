@@ -440,8 +440,8 @@ TEST_F(GraphFiles, MalformedFiles) {
 
         if (c.refusal) {
             ASSERT_EQ(messages.size(), 1u);
-            const std::string text = messages[0].text.toStdString();
-            EXPECT_NE(text.find("\"" + file.string() + "\""), std::string::npos) << text;
+            const std::string text = messages[0].text.toStdString(), name = file.string();
+            EXPECT_NE(text.find("\"" + name + "\""), std::string::npos) << text;
             EXPECT_NE(text.find(c.refusal), std::string::npos) << text;
             EXPECT_EQ(messages[0].title, "Error");
             EXPECT_EQ(messages[0].buttons, forms::MsgButtons::ok);
@@ -499,8 +499,8 @@ TEST_F(GraphFiles, SaveThatCannotBeWrittenSaysSoAndLeavesNoFile) {
         messages.clear();
         save_as(p);
         ASSERT_EQ(messages.size(), 1u);
-        const std::string text = messages[0].text.toStdString();
-        EXPECT_NE(text.find("\"" + p.string() + "\""), std::string::npos) << text;
+        const std::string text = messages[0].text.toStdString(), name = p.string();
+        EXPECT_NE(text.find("\"" + name + "\""), std::string::npos) << text;
         EXPECT_NE(text.find(": "), std::string::npos) << text;  // and the reason
         EXPECT_EQ(messages[0].title, "Error");
         EXPECT_TRUE(cursors_shown());

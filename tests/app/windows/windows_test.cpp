@@ -37,7 +37,7 @@ template <const char* Name>
 void record() {
     calls.emplace_back(Name);
 }
-constexpr char K_DRAW[] = "knob_draw_all", K_CLEAR[] = "cursor_clear", K_READ[] = "read_controls";
+constexpr char K_DRAW[] = "knob_draw_all", K_READ[] = "read_controls";
 
 class Windows : public ::testing::Test {
 protected:
