@@ -357,11 +357,18 @@ TEST_F(Startup, AboutShowsTheTitleWhileAcquisitionGoesOn) {
     ticks = 0;
     wiring.acq_tick = [] { ++ticks; };
     main_form->Timer1->set_enabled(true);
-    int during = -1;
-    QTimer::singleShot(60, [&] {
-        during = ticks;
-        title_close();
+    // Looks every 10 ms, from inside the title window's wait, for ticks to
+    // have run; closes the window once they have, or after 5 s.
+    int during = -1, looks = 0;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (ticks > 5 || ++looks >= 500) {
+            during = ticks;
+            look.stop();
+            title_close();
+        }
     });
+    look.start(10);
     main_form->mnu_quorvex_220->trigger();  // returns when the window is closed
     EXPECT_GT(during, 5);
     EXPECT_FALSE(title_form->isVisible());
