@@ -24,7 +24,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
+	@ctest --test-dir $(BUILD) --no-tests=error --output-on-failure -j $(JOBS) --timeout 300
 
 run: build
 	@QUORVEX_PORTS=$${QUORVEX_PORTS:-sim} $(BUILD)/bin/vantelo
