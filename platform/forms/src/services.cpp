@@ -178,10 +178,11 @@ float time_of_day() {
 void set_clock(std::function<double()> clock) { g_clock = std::move(clock); }
 
 QString time_format_without_zone(const QString& time_format) {
-    // The format less its zone field (a run of "t", with brackets that hold
-    // only it) and the blanks that set the zone apart; quoted literal text is
-    // kept as it stands.
+    // The format less its zone field (a run of "t", with round or square
+    // brackets that hold only it) and the blanks and comma that set the zone
+    // apart ("HH:mm:ss, t"); quoted literal text is kept as it stands.
     auto is_blank = [](QChar c) { return c == QLatin1Char(' ') || c == QChar(0x00A0); };
+    auto is_apart = [&](QChar c) { return is_blank(c) || c == QLatin1Char(','); };
     QString format;
     bool quoted = false;
     bool after_zone = false;
@@ -190,16 +191,17 @@ QString time_format_without_zone(const QString& time_format) {
         if (c == QLatin1Char('\'')) quoted = !quoted;
         if (!quoted && c == QLatin1Char('t')) {
             while (i + 1 < time_format.size() && time_format[i + 1] == QLatin1Char('t')) ++i;
-            if (format.endsWith(QLatin1Char('(')) && i + 1 < time_format.size() &&
-                time_format[i + 1] == QLatin1Char(')')) {
+            const QChar close = i + 1 < time_format.size() ? time_format[i + 1] : QChar();
+            if ((format.endsWith(QLatin1Char('(')) && close == QLatin1Char(')')) ||
+                (format.endsWith(QLatin1Char('[')) && close == QLatin1Char(']'))) {
                 format.chop(1);
                 ++i;
             }
-            while (!format.isEmpty() && is_blank(format.back())) format.chop(1);
+            while (!format.isEmpty() && is_apart(format.back())) format.chop(1);
             after_zone = true;
             continue;
         }
-        if (after_zone && format.isEmpty() && is_blank(c)) continue;
+        if (after_zone && format.isEmpty() && is_apart(c)) continue;
         after_zone = false;
         format += c;
     }

@@ -574,7 +574,8 @@ TEST(Services, ReplaceableMessageBoxFileDialogClockAndEnd) {
 }
 
 // Hours, minutes and seconds as each locale writes them, without a time zone
-// wherever the locale puts it: after the time, before it, in brackets.
+// wherever the locale puts it: after the time, after a comma, before it, in
+// round or square brackets.
 TEST(Services, TimeTextHasSecondsAndNoZone) {
     const struct {
         QLocale locale;
@@ -584,6 +585,8 @@ TEST(Services, TimeTextHasSecondsAndNoZone) {
         {QLocale(QLocale::German, QLocale::Germany), "13:45:07"},
         {QLocale(QLocale::Chinese, QLocale::China), "13:45:07"},
         {QLocale(QLocale::Persian, QLocale::Iran), "\u06f1\u06f3:\u06f4\u06f5:\u06f0\u06f7"},
+        {QLocale(QLocale::Belarusian, QLocale::Belarus), "13:45:07"},
+        {QLocale(QLocale::Cantonese, QLocale::HongKong), "\u4e0b\u53481:45:07"},  // "afternoon" first
         {QLocale::c(), "13:45:07"},
     };
     for (const auto& c : cases)
