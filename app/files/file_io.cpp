@@ -44,7 +44,11 @@ int open_regular_file(const std::string& path, int& err, std::string& reason) {
 
 bool save_whole_file(const std::string& path, std::string_view data, std::string& reason) {
     QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    bool ok = file.open(QIODevice::WriteOnly);
+    // Unbuffered: each write reaches the file at once and says how it went. A
+    // buffered one takes a small text (SCOPE.INI) whole and writes it only in
+    // commit(), which then puts the file in place even when that write failed
+    // (a full disk), so an empty file would stand under the name as a success.
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     while (ok && !data.empty()) {
         // A short write (the disk full, a file size limit) is followed by one
         // for the rest, which fails and gives the reason.

@@ -116,4 +116,45 @@ TEST_F(Saving, AKilledSaveLeavesTheOldFileWholeAndNothingBesideIt) {
     }
 }
 
+// A write that fails, as on a full disk: in a child process with SIGXFSZ
+// ignored, a file size limit makes the write that crosses it fail (EFBIG) at
+// once or after part of the text. The save says so with the file and the
+// reason, and the old file stays whole with nothing beside it.
+TEST_F(Saving, AWriteThatFailsIsReportedAndLeavesTheOldFileWhole) {
+    for (const Writer& w : writers()) {
+        for (const rlim_t limit : {rlim_t(0), rlim_t(w.text.size() / 2)}) {
+            SCOPED_TRACE(std::string(w.what) + ", limit " + std::to_string(limit));
+            const QString target = at("target");
+            put(target, "old");
+            const std::string path = target.toStdString();
+            int pipe_fds[2];
+            ASSERT_EQ(::pipe(pipe_fds), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(pipe_fds[0]);
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit size_limit{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &size_limit);
+                std::string error;
+                const bool saved = w.save(path, error);
+                if (::write(pipe_fds[1], error.data(), error.size()) < 0) ::_exit(3);
+                ::_exit(saved ? 1 : 0);
+            }
+            ::close(pipe_fds[1]);
+            std::string error;
+            char buf[256];
+            for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) error.append(buf, size_t(n));
+            ::close(pipe_fds[0]);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "the save was reported as done";
+            EXPECT_EQ(error, "Cannot write \"" + path + "\": File too large");
+            EXPECT_EQ(entries(), QStringList{"target"});
+            EXPECT_EQ(contents(target), "old");
+        }
+    }
+}
+
 }  // namespace
