@@ -53,9 +53,13 @@ std::ostream& operator<<(std::ostream& o, const Geometry& g) {
     return o << g.w << "x" << g.h << "+" << g.x << "+" << g.y;
 }
 
-enum class Desktop { bare, window_manager };
+// silent_manager: a window manager's check window on the root, and nothing
+// behind it that answers or frames (tests/e2e/silent_wm).
+enum class Desktop { bare, window_manager, silent_manager };
 
-void PrintTo(Desktop d, std::ostream* o) { *o << (d == Desktop::bare ? "no window manager" : "openbox"); }
+void PrintTo(Desktop d, std::ostream* o) {
+    *o << (d == Desktop::bare ? "no window manager" : d == Desktop::window_manager ? "openbox" : "silent manager");
+}
 
 class X11Session : public ::testing::TestWithParam<Desktop> {
 protected:
@@ -92,20 +96,20 @@ protected:
         display_ = QStringLiteral(":%1").arg(said.trimmed().toInt());
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display_.mid(1));
         ASSERT_TRUE(wait_until([&] { return QFileInfo::exists(socket); }, 5000)) << "Xvfb did not come up";
-        if (GetParam() == Desktop::window_manager) {
+        if (GetParam() != Desktop::bare) {
             // Its own configuration (the defaults), not the user's.
             QProcessEnvironment env = session_env();
             env.insert("HOME", work_.path());
             env.insert("XDG_CONFIG_HOME", work_.filePath("config"));
             wm_.setProcessEnvironment(env);
-            wm_.setProgram(openbox_);
+            wm_.setProgram(GetParam() == Desktop::window_manager ? openbox_ : build_dir() + "/bin/silent_wm");
             wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             wm_.setStandardOutputFile(QProcess::nullDevice());
             wm_.start();
             ASSERT_TRUE(wm_.waitForStarted(5000));
             ASSERT_TRUE(wait_until([&] { return run(xprop_, {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
                                    10000))
-                << "openbox did not come up";
+                << "the window manager did not come up";
         }
     }
     void TearDown() override {
@@ -419,6 +423,37 @@ TEST_P(X11Session, InstalledProgramRunsFromItsPrefix) {
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit) << err;
     EXPECT_EQ(program_.exitCode(), 0) << err;
 }
+
+// A window manager that names itself but takes no part in frame requests (as
+// some managers do not): start-up does not wait for frames that never come,
+// and the windows dock as without a manager. Start-up itself takes a tenth of
+// a second or so; a wait for each window's frame made it 1.5 s and more.
+using SilentManager = X11Session;
+
+TEST_P(SilentManager, StartsWithoutWaitingForFramesAndDocksAsBare) {
+    QElapsedTimer since_start;
+    since_start.start();
+    start_program(build_dir() + "/bin/vantelo");
+    QString graph;
+    ASSERT_TRUE(wait_until([&] { return !(graph = window("^Quorvex 220 \\(Scroll Mode\\)$")).isEmpty(); }, 10000))
+        << "no graph window";
+    EXPECT_LT(since_start.elapsed(), 1200) << "the graph window came up late";
+    const QString panel = window("^Quorvex Control$");
+    const QString data = window("^Quorvex Data$");
+    ASSERT_FALSE(panel.isEmpty() || data.isEmpty());
+    Geometry g, f, d;
+    EXPECT_TRUE(wait_until([&] {
+        g = outer(graph);
+        f = outer(panel);
+        d = outer(data);
+        return docking_fault(g, f, d).empty();
+    }, 5000)) << docking_fault(g, f, d) << "graph " << g << ", panel " << f << ", data " << d;
+    EXPECT_NEAR(g.x, (SCREEN_W - g.w - f.w) / 2.0, 1);
+    EXPECT_NEAR(g.y, (SCREEN_H - 400 / 15.0) / 2.0 - f.h / 2.0, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, SilentManager, ::testing::Values(Desktop::silent_manager),
+                         [](const ::testing::TestParamInfo<Desktop>&) { return std::string("Silent"); });
 
 INSTANTIATE_TEST_SUITE_P(Desktops, X11Session, ::testing::Values(Desktop::bare, Desktop::window_manager),
                          [](const ::testing::TestParamInfo<Desktop>& i) {

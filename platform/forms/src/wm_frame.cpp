@@ -8,6 +8,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -63,6 +64,16 @@ bool wm_running(xcb_connection_t* c) {
     return w != XCB_WINDOW_NONE && window_property(c, w, check) == w;
 }
 
+// Whether the manager lists the atom among those it supports (_NET_SUPPORTED
+// on the root): one that does not list a request will not answer it.
+bool supports(xcb_connection_t* c, const char* name) {
+    Reply r = property(c, root_of(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+    if (!r || r->type != XCB_ATOM_ATOM || r->format != 32) return false;
+    const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
+    const xcb_atom_t* end = v + xcb_get_property_value_length(r.get()) / 4;
+    return std::find(v, end, atom(c, name)) != end;
+}
+
 bool read_extents(xcb_connection_t* c, xcb_window_t w, QMargins* out) {
     Reply r = property(c, w, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
     if (!r || r->type != XCB_ATOM_CARDINAL || r->format != 32 || xcb_get_property_value_length(r.get()) < 16)
@@ -97,6 +108,7 @@ QMargins request_frame(QWidget* window, int wait_ms) {
     const auto w = xcb_window_t(window->winId());
     QMargins m;
     if (read_extents(c, w, &m)) return m;
+    if (!supports(c, "_NET_REQUEST_FRAME_EXTENTS")) return {};
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;

@@ -13,7 +13,8 @@ namespace forms::wm {
 bool present();
 // Asks the window manager for the frame it will give the window, before the
 // window is first shown, and waits for the answer up to wait_ms. Empty when
-// no window manager answers.
+// no window manager answers; no wait when the manager does not list the
+// request among those it supports.
 QMargins request_frame(QWidget* window, int wait_ms);
 // The frame the window manager reports for the window now; false when it
 // reports none.
