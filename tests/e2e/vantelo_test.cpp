@@ -307,10 +307,10 @@ TEST_P(X11Session, RunsDockedWithMovingTracesInTheirColours) {
     const QRect plot(QPoint(g.x + 45, g.y + 35), QPoint(g.x + g.w - 25 - 1, g.y + g.h - 45 - 1));
     const QRect label(g.x + 45, g.y + 35, 50, 25);
     const QRgb white = 0xFFFFFF, magenta = 0xFF00FF;
-    QThread::msleep(2500);
-    const QImage a = screenshot("ch1_a");
+    QImage a;
+    EXPECT_TRUE(wait_until([&] { return count(a = screenshot("ch1_a"), plot, white, label) > plot.width() / 2; }, 8000))
+        << "CH1 in white across the plot";
     ASSERT_EQ(a.size(), QSize(SCREEN_W, SCREEN_H));
-    EXPECT_GT(count(a, plot, white, label), plot.width() / 2) << "CH1 in white across the plot";
     EXPECT_EQ(count(a, plot, magenta), 0) << "CH2 is off at start-up";
     // A sample every tenth of a second: the trace has moved within a few
     // seconds even on a loaded machine.
@@ -323,7 +323,6 @@ TEST_P(X11Session, RunsDockedWithMovingTracesInTheirColours) {
                     ++moved;
         return moved;
     };
-    QThread::msleep(1500);
     EXPECT_TRUE(wait_until([&] { return moved_since_a(screenshot("ch1_b")) > 5; }, 8000)) << "the CH1 trace moves";
 
     // Tick CH2: its box lies at (120, 224) pixels in the control panel's
