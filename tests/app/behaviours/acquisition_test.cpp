@@ -602,7 +602,8 @@ TEST_F(Acquisition, RepaintsAreCoalescedAndLeaveTheSlidersAlone) {
     int ticks = 0;
     QElapsedTimer run;
     run.start();
-    while (run.elapsed() < 300) {
+    // At least 300 ms and more than 200 ticks, however slow the machine.
+    while ((run.elapsed() < 300 || ticks <= 200) && run.elapsed() < 10000) {
         now += 0.02;  // a slot every fifth tick
         ch1_reads = {int16_t(ticks % 256), int16_t(ticks % 256)};
         acq_tick();
