@@ -43,6 +43,13 @@ int open_regular_file(const std::string& path, int& err, std::string& reason) {
 }
 
 bool save_whole_file(const std::string& path, std::string_view data, std::string& reason) {
+    // The new file would take the place of whatever stands under the name (a
+    // link is followed): a FIFO, a socket or a device node is never replaced.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        reason = NOT_REGULAR;
+        return false;
+    }
     QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
     // Unbuffered: each write reaches the file at once and says how it went. A
     // buffered one takes a small text (SCOPE.INI) whole and writes it only in

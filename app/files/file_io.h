@@ -18,7 +18,9 @@ int open_regular_file(const std::string& path, int& err, std::string& reason);
 // Makes data the whole content of path, through Qt's QSaveFile: the new
 // content goes to an unnamed file in the target's folder, is synced to the
 // disk and then takes the target's place in one step. A symbolic link is
-// followed and kept, the old file's permissions stay. On failure the old file
+// followed and kept, the old file's permissions stay. A name that stands for
+// something other than a regular file (a FIFO, a device, a folder, also
+// through a link) is refused as "not a regular file". On failure the old file
 // is as it was, nothing is left beside it, reason says why and false is
 // returned.
 bool save_whole_file(const std::string& path, std::string_view data, std::string& reason);

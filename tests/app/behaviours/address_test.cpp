@@ -358,7 +358,7 @@ TEST_F(CardAddress, OkWhenTheFileCannotBeWrittenStillKeepsTheAddress) {
     });
     ASSERT_EQ(messages.size(), 1u);
     // The file and the reason.
-    EXPECT_TRUE(messages[0].text.startsWith("Cannot write \"SCOPE.INI\": Filename refers to a directory"))
+    EXPECT_TRUE(messages[0].text.startsWith("Cannot write \"SCOPE.INI\": not a regular file"))
         << messages[0].text.toStdString();
     EXPECT_EQ(model.card_base, 696);
     EXPECT_TRUE(main_form->Timer1->enabled());

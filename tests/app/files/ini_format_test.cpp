@@ -131,7 +131,7 @@ TEST_F(IniFile, AFailedWriteNamesTheFileAndTheReason) {
     // A folder in the file's place stays as it was, and no new file is left.
     fs::create_directory(path);
     EXPECT_FALSE(ini_write_file(path, 640, error));
-    EXPECT_EQ(error, "Cannot write \"" + path + "\": Filename refers to a directory");
+    EXPECT_EQ(error, "Cannot write \"" + path + "\": not a regular file");
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
 }

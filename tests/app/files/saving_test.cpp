@@ -157,4 +157,27 @@ TEST_F(Saving, AWriteThatFailsIsReportedAndLeavesTheOldFileWhole) {
     }
 }
 
+// A name that stands for a FIFO or a folder, also through a link, is not
+// replaced by a regular file: the save is refused and what stood there stays.
+TEST_F(Saving, ANameThatIsNoRegularFileIsRefusedAndKept) {
+    ASSERT_EQ(::mkfifo(at("fifo").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_TRUE(QFile::link(at("fifo"), at("to-fifo")));
+    for (const Writer& w : writers()) {
+        for (const char* name : {"fifo", "folder", "to-fifo"}) {
+            SCOPED_TRACE(std::string(w.what) + " as " + name);
+            const std::string path = at(name).toStdString();
+            std::string error;
+            EXPECT_FALSE(w.save(path, error));
+            EXPECT_EQ(error, "Cannot write \"" + path + "\": not a regular file");
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(at("fifo").toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(at("folder")).isDir());
+    EXPECT_TRUE(QFileInfo(at("to-fifo")).isSymLink());
+    EXPECT_EQ(entries(), (QStringList{"fifo", "folder", "to-fifo"}));
+}
+
 }  // namespace
