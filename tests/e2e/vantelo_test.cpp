@@ -403,18 +403,29 @@ TEST_P(X11Session, InstalledProgramRunsFromItsPrefix) {
     const QString lib = QFileInfo(prefix + "/lib").canonicalFilePath() + "/";
     for (const QString& file : ours) EXPECT_TRUE(file.startsWith(lib)) << file.toStdString();
 
-    // Help>Quorvex HELP shows the installed help file under its own title.
+    // Keys typed into the control panel until what they open is there. A
+    // window that has just opened (the help viewer) may take the focus from
+    // the panel after it was given, and then gets the keys; typed again, they
+    // reach the panel.
     const QString panel = window("^Quorvex Control$");
     ASSERT_FALSE(panel.isEmpty());
-    run(xdotool_, {"windowfocus", panel});
-    run(xdotool_, {"key", "alt+h", "q"});
-    EXPECT_TRUE(wait_until([&] { return !window("^Quorvex 220 Help$").isEmpty(); }, 5000)) << "no help window";
+    auto type_into_panel = [&](const QStringList& keys, const std::function<bool()>& opened) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            run(xdotool_, {"windowfocus", panel});
+            run(xdotool_, QStringList{"key"} + keys);
+            if (wait_until(opened, 3000)) return true;
+        }
+        return false;
+    };
+
+    // Help>Quorvex HELP shows the installed help file under its own title.
+    EXPECT_TRUE(type_into_panel({"alt+h", "q"}, [&] { return !window("^Quorvex 220 Help$").isEmpty(); }))
+        << "no help window";
 
     // File>Exit, then OK.
-    run(xdotool_, {"windowfocus", panel});
-    run(xdotool_, {"key", "alt+f", "e"});
     QString box;
-    ASSERT_TRUE(wait_until([&] { return !(box = window("^Exit$")).isEmpty(); }, 5000)) << "no exit question";
+    ASSERT_TRUE(type_into_panel({"alt+f", "e"}, [&] { return !(box = window("^Exit$")).isEmpty(); }))
+        << "no exit question";
     run(xdotool_, {"windowfocus", box});
     run(xdotool_, {"key", "Return"});
     ASSERT_TRUE(program_.waitForFinished(30000)) << "still running after File>Exit";
