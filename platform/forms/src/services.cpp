@@ -144,8 +144,6 @@ QStringList qt_name_filters(const QString& filter) {
     return out;
 }
 
-QString qt_filter(const QString& filter) { return qt_name_filters(filter).join(QStringLiteral(";;")); }
-
 void FileDialog::show(bool save) {
     FileRequest r{save, title, filter, file_name, owner_};
     file_name = g_file_dialog ? g_file_dialog(r) : real_file_dialog(r);

@@ -538,8 +538,8 @@ TEST(Services, ReplaceableMessageBoxFileDialogClockAndEnd) {
     d.show_open();
     EXPECT_EQ(d.file_name, "");  // cancelled
     // "*.*" is every file, also one without a dot in its name.
-    EXPECT_EQ(qt_filter(d.filter), "Data (*.dso) (*.dso);;All (*)");
-    EXPECT_EQ(qt_filter("all(*.*)|*.*|Text|*.txt;*.*"), "all(*.*) (*);;Text (*.txt *)");
+    EXPECT_EQ(qt_name_filters(d.filter), (QStringList{"Data (*.dso) (*.dso)", "All (*)"}));
+    EXPECT_EQ(qt_name_filters("all(*.*)|*.*|Text|*.txt;*.*"), (QStringList{"all(*.*) (*)", "Text (*.txt *)"}));
     set_file_dialog_handler({});
 
     set_clock([] { return 86399.75; });

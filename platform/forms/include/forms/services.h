@@ -64,10 +64,8 @@ private:
     QWidget* owner_;
 };
 
-// The filter of a FileDialog ("a|b|c|d") in Qt's notation ("a (b);;c (d)"),
-// and as the list of its entries. The dialog shows each entry by its name
-// alone ("a", "c").
-QString qt_filter(const QString& filter);
+// The filter of a FileDialog ("a|b|c|d") as Qt's list of entries ("a (b)",
+// "c (d)"). The dialog shows each entry by its name alone ("a", "c").
 QStringList qt_name_filters(const QString& filter);
 
 // ---- Help viewer -------------------------------------------------------------
