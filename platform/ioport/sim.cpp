@@ -3,8 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,8 +22,11 @@ constexpr int EDGE_STEPS = 1024;     // scan steps per signal period when lookin
 constexpr double MAX_FREQUENCY = 1e9;
 constexpr double MAX_VOLTS = 1e6;
 
-const char* const DEFAULT_CH1 = "sine,1.5,0.05,0";
-const char* const DEFAULT_CH2 = "triangle,2.5,0.02,0";
+// The defaults as values, and as the text that a complaint shows.
+constexpr Signal DEFAULT_CH1 = {Waveform::sine, 1.5, 0.05, 0};
+constexpr Signal DEFAULT_CH2 = {Waveform::triangle, 2.5, 0.02, 0};
+const char* const DEFAULT_CH1_TEXT = "sine,1.5,0.05,0";
+const char* const DEFAULT_CH2_TEXT = "triangle,2.5,0.02,0";
 
 double real_clock() {
     static const auto start = std::chrono::steady_clock::now();
@@ -267,29 +269,27 @@ struct Card {
 
 // ---- settings ----
 
-bool parse_number(std::string_view text, double& out) {
-    std::string s(text);
-    const char* begin = s.c_str();
-    while (*begin == ' ' || *begin == '\t')
-        ++begin;
-    if (!*begin)
-        return false;
-    char* end = nullptr;
-    double v = std::strtod(begin, &end);
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    if (*end || !std::isfinite(v))
-        return false;
-    out = v;
-    return true;
-}
-
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
     return s;
+}
+
+// Settings read alike in every locale: std::from_chars always takes "." as the
+// point (strtod would follow the locale that QApplication sets from LANG).
+bool parse_number(std::string_view text, double& out) {
+    text = trim(text);
+    // from_chars takes no "+"; one may stand before a number that has no sign.
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    double v = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
 }
 
 const char* setting(const char* name) {
@@ -301,19 +301,16 @@ uint16_t base_from_settings() {
     const char* text = setting("QUORVEX_SIM_BASE");
     if (!text)
         return DEFAULT_BASE;
-    std::string s(trim(text));
+    std::string_view s = trim(text);
     int radix = 10;
-    const char* digits = s.c_str();
     if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
         radix = 16;
-        digits += 2;
+        s.remove_prefix(2);
     }
-    char* end = nullptr;
-    errno = 0;
-    unsigned long v = (*digits >= '0' && *digits <= '9') || (radix == 16 && std::isxdigit(*digits))
-                          ? std::strtoul(digits, &end, radix)
-                          : 0;
-    bool ok = end && end != digits && *end == '\0' && errno == 0 && v >= 0x280 && v <= 0x2F8 && v % 8 == 0;
+    unsigned v = 0;
+    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v, radix);
+    bool ok = !s.empty() && error == std::errc() && end == s.data() + s.size() && v >= 0x280 && v <= 0x2F8 &&
+              v % 8 == 0;
     if (ok)
         return static_cast<uint16_t>(v);
     std::fprintf(stderr,
@@ -323,22 +320,22 @@ uint16_t base_from_settings() {
     return DEFAULT_BASE;
 }
 
-Signal signal_from_settings(const char* name, const char* fallback) {
+Signal signal_from_settings(const char* name, const Signal& fallback, const char* fallback_text) {
     if (const char* text = setting(name)) {
         if (auto s = parse_signal(text))
             return *s;
         std::fprintf(stderr,
                      "quorvex: %s=\"%s\" cannot be read: use waveform,amplitude,frequency,offset with "
                      "waveform sine, square, triangle or dc, volts and Hz (e.g. %s); using %s\n",
-                     name, text, fallback, fallback);
+                     name, text, fallback_text, fallback_text);
     }
-    return *parse_signal(fallback);
+    return fallback;
 }
 
 void Card::power_on() {
     base = base_from_settings();
-    signals[0] = signal_from_settings("QUORVEX_SIM_CH1", DEFAULT_CH1);
-    signals[1] = signal_from_settings("QUORVEX_SIM_CH2", DEFAULT_CH2);
+    signals[0] = signal_from_settings("QUORVEX_SIM_CH1", DEFAULT_CH1, DEFAULT_CH1_TEXT);
+    signals[1] = signal_from_settings("QUORVEX_SIM_CH2", DEFAULT_CH2, DEFAULT_CH2_TEXT);
     clock = {};
     divider_low = divider_high = address_low = address_high = control = range = 0;
     phase = Phase::idle;
@@ -417,9 +414,10 @@ std::optional<Signal> parse_signal(std::string_view text) {
     if (n != 4)
         return std::nullopt;
     Signal s;
+    // Lower case by ASCII: tolower follows the locale (in Turkish, "I" is not "i").
     std::string name;
     for (char c : fields[0])
-        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     if (name == "sine")
         s.waveform = Waveform::sine;
     else if (name == "square")

@@ -7,9 +7,11 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "ioport/ioport.h"
 #include "ioport/sim.h"
+#include "support/decimal_comma.h"
 #include "support/port_log.h"
 
 namespace sim = ioport::sim;
@@ -39,6 +41,33 @@ std::string reset_with(const char* name, const char* value) {
 bool same(const sim::Signal& a, const sim::Signal& b) {
     return a.waveform == b.waveform && a.amplitude == b.amplitude && a.frequency == b.frequency &&
            a.offset == b.offset;
+}
+
+// The default signals, as the README gives them.
+const sim::Signal DEFAULT_CH1 = {sim::Waveform::sine, 1.5, 0.05, 0};
+const sim::Signal DEFAULT_CH2 = {sim::Waveform::triangle, 2.5, 0.02, 0};
+
+// Both channels at 1 V/div, AC, sampled live over the screen's 100 s at 10 s/div:
+// two traces that differ and move, within the defaults' peaks (1.5 V and 2.5 V).
+void expect_two_different_moving_traces(SimulatedCard& card) {
+    ioport::out8(0x285, 0x55);
+    ioport::out8(0x284, 0x0F);
+    std::set<int> ch1, ch2;
+    int differ = 0;
+    for (int k = 0; k < 270; ++k) {
+        card.now = k * 0.37;
+        int a = ioport::in8(0x283), b = ioport::in8(0x282);
+        ch1.insert(a);
+        ch2.insert(b);
+        differ += a != b;
+        EXPECT_GE(a, 80);
+        EXPECT_LE(a, 176);
+        EXPECT_GE(b, 48);
+        EXPECT_LE(b, 208);
+    }
+    EXPECT_GT(ch1.size(), 20u);
+    EXPECT_GT(ch2.size(), 20u);
+    EXPECT_GT(differ, 200);
 }
 
 }  // namespace
@@ -77,6 +106,7 @@ TEST(SimSettings, SignalText) {
     const Good good[] = {
         {"sine,1.5,0.05,0", {W::sine, 1.5, 0.05, 0}},
         {"Square, 2, 1000, -0.5", {W::square, 2, 1000, -0.5}},
+        {"TRIANGLE,+1,0.5,+.5", {W::triangle, 1, 0.5, 0.5}},
         {"triangle,2.5,0.02,0", {W::triangle, 2.5, 0.02, 0}},
         {"dc,0.3,0,1e-1", {W::dc, 0.3, 0, 0.1}},
     };
@@ -94,6 +124,52 @@ TEST(SimSettings, SignalText) {
     EXPECT_TRUE(same(sim::signal(2), {W::triangle, 2.5, 0.02, 0}));
     EXPECT_EQ(reset_with("QUORVEX_SIM_CH1", "square,1,1000,0"), "");
     EXPECT_TRUE(same(sim::signal(1), {W::square, 1, 1000, 0}));
+    sim::reset();
+}
+
+// The program runs under the user's locale (QApplication takes it from LANG):
+// where the decimal separator is ",", the card still powers on with its default
+// signals, and settings read as they do everywhere else.
+TEST(SimSettings, ReadAlikeUnderADecimalCommaLocale) {
+    QUORVEX_DECIMAL_COMMA_LOCALE();
+    using W = sim::Waveform;
+    ::testing::internal::CaptureStderr();
+    sim::reset();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(same(sim::signal(1), DEFAULT_CH1));
+    EXPECT_TRUE(same(sim::signal(2), DEFAULT_CH2));
+
+    struct Case {
+        const char* name;
+        const char* text;
+        int channel;
+        sim::Signal signal;
+        bool complains;
+    };
+    const Case cases[] = {
+        {"QUORVEX_SIM_CH1", "sine,1.5,0.05,0", 1, DEFAULT_CH1, false},
+        {"QUORVEX_SIM_CH2", "triangle,2.5,0.02,0", 2, DEFAULT_CH2, false},
+        {"QUORVEX_SIM_CH1", "Square, 0.25, 1e3, -0.5", 1, {W::square, 0.25, 1000, -0.5}, false},
+        {"QUORVEX_SIM_CH2", "DC,-1.25,0,+0.5", 2, {W::dc, -1.25, 0, 0.5}, false},
+        // The comma parts the fields; it is never a decimal separator.
+        {"QUORVEX_SIM_CH1", "sine,1,5,0,05,0", 1, DEFAULT_CH1, true},
+        {"QUORVEX_SIM_CH2", "triangle,2,5,0,02,0", 2, DEFAULT_CH2, true},
+    };
+    for (const Case& c : cases) {
+        std::string err = reset_with(c.name, c.text);
+        EXPECT_TRUE(same(sim::signal(c.channel), c.signal)) << c.name << "=" << c.text;
+        if (c.complains)
+            EXPECT_THAT(err, HasSubstr(std::string(c.name) + "=\"" + c.text + "\" cannot be read")) << c.text;
+        else
+            EXPECT_EQ(err, "") << c.text;
+    }
+    EXPECT_THAT(reset_with("QUORVEX_SIM_CH1", "sine,1,5,0,05,0"), HasSubstr("; using sine,1.5,0.05,0\n"));
+
+    const std::pair<const char*, uint16_t> bases[] = {{"0x2A0", 0x2A0}, {"672", 672}, {" 0X2f8 ", 0x2F8}};
+    for (const auto& [text, base] : bases) {
+        EXPECT_EQ(reset_with("QUORVEX_SIM_BASE", text), "") << text;
+        EXPECT_EQ(sim::base(), base) << text;
+    }
     sim::reset();
 }
 
@@ -116,24 +192,13 @@ TEST(SimSignals, WaveformsOverOnePeriod) {
 
 TEST(SimCard, DefaultSignalsAreTwoDifferentMovingTraces) {
     SimulatedCard card;
-    ioport::out8(0x285, 0x55);  // 1 V/div, AC, both channels
-    ioport::out8(0x284, 0x0F);
-    std::set<int> ch1, ch2;
-    int differ = 0;
-    for (int k = 0; k < 270; ++k) {  // the screen's 100 s at 10 s/div
-        card.now = k * 0.37;
-        int a = ioport::in8(0x283), b = ioport::in8(0x282);
-        ch1.insert(a);
-        ch2.insert(b);
-        differ += a != b;
-        EXPECT_GE(a, 80);
-        EXPECT_LE(a, 176);
-        EXPECT_GE(b, 48);
-        EXPECT_LE(b, 208);
-    }
-    EXPECT_GT(ch1.size(), 20u);
-    EXPECT_GT(ch2.size(), 20u);
-    EXPECT_GT(differ, 200);
+    expect_two_different_moving_traces(card);
+}
+
+TEST(SimCard, DefaultSignalsMoveUnderADecimalCommaLocale) {
+    QUORVEX_DECIMAL_COMMA_LOCALE();
+    SimulatedCard card;
+    expect_two_different_moving_traces(card);
 }
 
 TEST(SimCard, RegistersProbeWordsAndDataSelection) {
