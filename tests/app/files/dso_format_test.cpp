@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/decimal_comma.h"
+
 using namespace vantelo;
 namespace fs = std::filesystem;
 
@@ -339,6 +341,44 @@ TEST_F(DsoFile, SavedFileLoadsBack) {
     std::string bare = (dir / "noext").string();
     ASSERT_TRUE(dso_write_file(bare, *saved, error)) << error;
     EXPECT_TRUE(fs::exists(bare));
+}
+
+// The program runs under the user's locale (QApplication takes it from LANG):
+// where the decimal separator is ",", the doubles are still written with "."
+// and read back, and a file's text reads as anywhere.
+TEST_F(DsoFile, SavesAndLoadsAlikeUnderADecimalCommaLocale) {
+    QUORVEX_DECIMAL_COMMA_LOCALE();
+    auto saved = sample_model();
+    saved->time_div = 0.0005;
+    saved->ch2_volt_div = 2.5e-20;
+    std::string error;
+    ASSERT_TRUE(dso_write_file(path, *saved, error)) << error;
+    const std::vector<std::string> lines = lines_of(contents());
+    ASSERT_EQ(lines.size(), 22460u);
+    const std::vector<std::string> doubles = {" .0005", " .05", " 2.5E-20", " 53.1", " .333333333333333"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 22443, lines.begin() + 22448), doubles);
+
+    auto m = std::make_unique<SettingsModel>();
+    ASSERT_TRUE(dso_read_file(path, *m, error)) << error;
+    EXPECT_EQ(m->time_div, 0.0005);
+    EXPECT_EQ(m->ch1_volt_div, 0.05);
+    EXPECT_EQ(m->ch2_volt_div, 2.5e-20);
+    EXPECT_EQ(m->div_px_x, 53.1);
+    EXPECT_EQ(m->div_px_y, 0.333333333333333);
+    EXPECT_EQ(m->ch1_aligned[0], -32768);
+
+    // Text written elsewhere: exponents, and a comma that ends the number.
+    std::vector<std::string> text = lines;
+    text[22443] = " 1.5E1";
+    text[22444] = "2.5e-1";
+    text[22445] = " 1,5";
+    text[22426] = " 2.5";  // channel_mask, a half to even
+    std::string problem;
+    ASSERT_TRUE(dso_parse(join(text), *m, problem)) << problem;
+    EXPECT_EQ(m->time_div, 15);
+    EXPECT_EQ(m->ch1_volt_div, 0.25);
+    EXPECT_EQ(m->ch2_volt_div, 1);
+    EXPECT_EQ(m->channel_mask, 2);
 }
 
 TEST_F(DsoFile, FilesThatCannotBeReadAreRefusedWithTheirReason) {

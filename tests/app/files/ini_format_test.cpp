@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "support/decimal_comma.h"
 #include "support/special_files.h"
 
 using namespace vantelo;
@@ -120,6 +121,31 @@ TEST_F(IniFile, WritesOneLineWithCrLfReplacingTheOldFile) {
     EXPECT_EQ(r.value, -5);
     // Nothing is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
+}
+
+// The program runs under the user's locale (QApplication takes it from LANG):
+// where the decimal separator is ",", the file reads and writes as anywhere.
+TEST_F(IniFile, ReadsAndWritesAlikeUnderADecimalCommaLocale) {
+    QUORVEX_DECIMAL_COMMA_LOCALE();
+    struct Case {
+        const char* bytes;
+        int16_t value;
+    } cases[] = {
+        {" 672\r\n", 672}, {"700.6\r\n", 701}, {"700.5\r\n", 700}, {"701.5\r\n", 702},
+        {" 6 4 0 . 5\r\n", 640}, {"-2.5\r\n", -2},
+        {"700,6\r\n", 700},  // the number ends at the comma
+    };
+    for (const Case& c : cases) {
+        put(c.bytes);
+        IniReadResult r = ini_read_file(path);
+        EXPECT_EQ(r.status, IniReadStatus::read) << '"' << c.bytes << '"';
+        EXPECT_EQ(r.value, c.value) << '"' << c.bytes << '"';
+    }
+    std::string error;
+    ASSERT_TRUE(ini_write_file(path, 760, error)) << error;
+    EXPECT_EQ(contents(), " 760\r\n");
+    ASSERT_TRUE(ini_write_file(path, -1234, error)) << error;
+    EXPECT_EQ(contents(), "-1234\r\n");
 }
 
 TEST_F(IniFile, AFailedWriteNamesTheFileAndTheReason) {
