@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 #include "ioport/ioport.h"
@@ -171,6 +174,33 @@ TEST(SimSettings, ReadAlikeUnderADecimalCommaLocale) {
         EXPECT_EQ(sim::base(), base) << text;
     }
     sim::reset();
+}
+
+// Waveform names match in any case whatever the locale's case rules: in a
+// Turkish locale the lower case of "I" is not "i".
+TEST(SimSettings, WaveformNamesInCapitalsUnderATurkishLocale) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sim_locale_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string cmd = "localedef -i tr_TR -f UTF-8 '" + (dir / "tr_TR.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0 && !fs::exists(dir / "tr_TR.UTF-8")) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "localedef cannot build tr_TR.UTF-8 here";
+    }
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    setenv("LOCPATH", dir.c_str(), 1);
+    const bool turkish = std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
+    using W = sim::Waveform;
+    const std::pair<const char*, W> names[] = {
+        {"SINE,1,1,0", W::sine}, {"TRIANGLE,1,1,0", W::triangle}, {"Square,1,1,0", W::square}, {"DC,1,0,0", W::dc}};
+    for (const auto& [text, waveform] : names) {
+        auto s = sim::parse_signal(text);
+        EXPECT_TRUE(s && s->waveform == waveform) << text;
+    }
+    std::setlocale(LC_ALL, before.c_str());
+    unsetenv("LOCPATH");
+    fs::remove_all(dir);
+    EXPECT_TRUE(turkish) << "tr_TR.UTF-8 was built but cannot be set";
 }
 
 TEST(SimSignals, WaveformsOverOnePeriod) {
