@@ -34,6 +34,7 @@
 // with waveform sine, square, triangle or dc, amplitude (peak) in volts, frequency in Hz
 // and the DC offset in volts; v(t) = offset + amplitude * w(frequency * t), w of period 1
 // between -1 and 1 (dc: w = 1). Defaults: CH1 "sine,1.5,0.05,0", CH2 "triangle,2.5,0.02,0".
+// Numbers take "." as their point whatever the locale; the waveform is matched in any case.
 // A setting that cannot be read is reported on stderr by name and its default used.
 //
 // Test use:
