@@ -34,7 +34,8 @@ namespace {
 MessageBoxHandler g_message_box;
 FileDialogHandler g_file_dialog;
 HelpHandler g_help;
-std::function<double()> g_clock;
+std::function<double()> g_local_clock;
+std::function<double()> g_steady_clock;
 std::function<void(int)> g_end;
 
 MsgAnswer real_message_box(const MessageRequest& r) {
@@ -160,7 +161,7 @@ void set_help_handler(HelpHandler handler) { g_help = std::move(handler); }
 // come from the system clock (UTC, cheap); a clock set back, a new day or a
 // changed zone is seen at the next local reading.
 float time_of_day() {
-    if (g_clock) return float(g_clock());
+    if (g_local_clock) return float(g_local_clock());
     constexpr qint64 MS_PER_DAY = qint64(SECONDS_PER_DAY) * 1000;
     static qint64 anchor_utc = 0;
     static qint64 anchor_of_day = -1;
@@ -173,7 +174,15 @@ float time_of_day() {
     }
     return float(double(anchor_of_day + since) / 1000.0);
 }
-void set_clock(std::function<double()> clock) { g_clock = std::move(clock); }
+double local_time_of_day() {
+    if (g_local_clock) return g_local_clock();
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+void set_clocks(std::function<double()> local, std::function<double()> steady) {
+    g_local_clock = std::move(local);
+    g_steady_clock = std::move(steady);
+}
+void set_clock(std::function<double()> clock) { set_clocks(clock, clock); }
 
 QString time_format_without_zone(const QString& time_format) {
     // The format less its zone field (a run of "t", with round or square
