@@ -51,11 +51,11 @@ QString coupling_word(int16_t gnd, int16_t coupling) {
     return coupling == 0 ? QStringLiteral(" AC") : QStringLiteral(" DC");
 }
 
-// The time of day from the program's clock in the locale's time form, seconds
-// included. The single-precision clock reads 86400 in the day's last few
-// milliseconds; that is still the same day, so it is kept inside it.
+// The local time of day as the wall clock shows it, in the locale's time form,
+// seconds included. A clock that reads 86400 (a single-precision one does in
+// the day's last few milliseconds) is still the same day, so it is kept inside it.
 QString time_text(const QLocale& locale) {
-    const double ms = std::clamp(double(forms::time_of_day()) * 1000.0, 0.0, forms::SECONDS_PER_DAY * 1000 - 1);
+    const double ms = std::clamp(forms::local_time_of_day() * 1000.0, 0.0, forms::SECONDS_PER_DAY * 1000 - 1);
     const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
     return forms::time_text(t, locale);
 }

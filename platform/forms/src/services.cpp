@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QTextBrowser>
 #include <QTime>
 #include <QVBoxLayout>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,7 +36,8 @@ namespace {
 MessageBoxHandler g_message_box;
 FileDialogHandler g_file_dialog;
 HelpHandler g_help;
-std::function<double()> g_clock;
+std::function<double()> g_local_clock;
+std::function<double()> g_steady_clock;
 std::function<void(int)> g_end;
 
 MsgAnswer real_message_box(const MessageRequest& r) {
@@ -154,26 +157,52 @@ void FileDialog::show_save() { show(true); }
 bool show_help(const HelpRequest& request) { return g_help ? g_help(request) : real_help(request); }
 void set_help_handler(HelpHandler handler) { g_help = std::move(handler); }
 
-// The local time costs a time-zone look-up (a file status read) at every
-// call, and the acquisition tick asks a thousand times a second. So the local
-// time of day is read at most once a second and the milliseconds since then
-// come from the system clock (UTC, cheap); a clock set back, a new day or a
-// changed zone is seen at the next local reading.
-float time_of_day() {
-    if (g_clock) return float(g_clock());
-    constexpr qint64 MS_PER_DAY = qint64(SECONDS_PER_DAY) * 1000;
-    static qint64 anchor_utc = 0;
-    static qint64 anchor_of_day = -1;
-    qint64 since = QDateTime::currentMSecsSinceEpoch() - anchor_utc;
-    if (anchor_of_day < 0 || since < 0 || since >= 1000 || anchor_of_day + since >= MS_PER_DAY) {
-        const QDateTime local = QDateTime::currentDateTime();
-        anchor_utc = local.toMSecsSinceEpoch();
-        anchor_of_day = local.time().msecsSinceStartOfDay();
-        since = 0;
-    }
-    return float(double(anchor_of_day + since) / 1000.0);
+namespace {
+// The system's steady clock: CLOCK_MONOTONIC, a vDSO read of some nanoseconds.
+// Setting the clock does not move it, and it stands still while the machine
+// is suspended.
+double steady_seconds() {
+    static QElapsedTimer since_first_use;
+    if (!since_first_use.isValid()) since_first_use.start();
+    return double(since_first_use.nsecsElapsed()) / 1e9;
 }
-void set_clock(std::function<double()> clock) { g_clock = std::move(clock); }
+
+// time_of_day less the steady clock: set at its first reading, kept after.
+// A null offset with clocks from set_clock: that clock is read as it is.
+bool g_offset_taken = false;
+double g_offset = 0;
+}  // namespace
+
+// The local time of day at the first reading, advanced from then on by the
+// steady clock alone: a clock set back or on, a change of zone or of summer
+// time moves the schedules not at all, and a suspend leaves its time out. The
+// local time (a time-zone look-up) is read once; the tick's thousand readings
+// a second are steady-clock reads.
+float time_of_day() {
+    const double steady = g_steady_clock ? g_steady_clock() : steady_seconds();
+    if (!g_offset_taken) {
+        g_offset = local_time_of_day() - steady;
+        g_offset_taken = true;
+    }
+    double t = steady + g_offset;
+    if (t < 0 || t >= SECONDS_PER_DAY) t -= SECONDS_PER_DAY * std::floor(t / SECONDS_PER_DAY);
+    return float(t);
+}
+double local_time_of_day() {
+    if (g_local_clock) return g_local_clock();
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+void set_clocks(std::function<double()> local, std::function<double()> steady) {
+    g_local_clock = std::move(local);
+    g_steady_clock = std::move(steady);
+    g_offset_taken = false;
+}
+void set_clock(std::function<double()> clock) {
+    const bool given = bool(clock);
+    set_clocks(clock, clock);
+    g_offset = 0;
+    g_offset_taken = given;
+}
 
 QString time_format_without_zone(const QString& time_format) {
     // The format less its zone field (a run of "t", with round or square

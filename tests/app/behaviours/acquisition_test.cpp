@@ -1,6 +1,6 @@
 // The scroll-mode tick on a clock the test sets: re-basing, the catch-up and
-// its strict comparison, the sample arithmetic, STOP during a catch-up and the
-// day boundary; the redraw's calls by mask and its pixels; the redraw skipped
+// its strict comparison, the sample arithmetic, STOP during a catch-up, the
+// day boundary and steps of the wall clock; the redraw's calls by mask and its pixels; the redraw skipped
 // when nothing it reads changed, against a picture drawn afresh; and the
 // screen's repaints against the redraws.
 #include <QApplication>
@@ -388,6 +388,64 @@ TEST_F(Acquisition, SamplingGoesOnAcrossMidnight) {
         EXPECT_LT(model.scroll_clock, 100) << "the schedule follows the new day";
         EXPECT_NEAR(std::fmod(c.to, 86400.0) - model.scroll_clock, 0.05, 0.11);
     }
+}
+
+// The schedule follows elapsed time: a minute of a steady clock at 10 s per
+// division is 600 slots (0.1 s each), whatever the wall clock's local time of
+// day does meanwhile: set back or forward, summer time begun or ended, a
+// suspend (the steady clock stands still while the wall clock runs on) or no
+// step at all across midnight. Ticks every 50 ms take at most one slot; with the
+// timer off in between, the next tick takes the missed ones at once.
+TEST_F(Acquisition, ScheduleFollowsElapsedTimeNotStepsOfTheWallClock) {
+    record_drawing();
+    constexpr double H = 3600, DAY = 86400;
+    struct Case {
+        const char* what;
+        double local_from;  // local time of day at the start
+        double step;        // what the wall clock does 30 s on: a step of its local time
+        bool timer_off;     // no ticks from just after the start until 60 s on
+        int most_in_one_tick;
+    };
+    const Case cases[] = {
+        {"summer time ends: 02:59:30, at 03:00 back to 02:00", 2 * H + 59 * 60 + 30, -H, false, 1},
+        {"summer time begins: 01:59:30, at 02:00 on to 03:00", H + 59 * 60 + 30, +H, false, 1},
+        {"set back an hour just after midnight", DAY - 10, -H, false, 1},
+        {"set on an hour just before midnight", DAY - 40, +H, false, 1},
+        {"a suspend of 8 hours", 12 * H, 8 * H, false, 1},
+        {"midnight, no step", DAY - 30, 0, false, 1},
+        {"timer off for the minute, the clock set back meanwhile", 12 * H, -H, true, 600},
+        {"timer off for the minute, the clock set on meanwhile", 12 * H, +H, true, 600},
+    };
+    double local = 0, steady = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forms::set_clocks([&] { return local; }, [&] { return steady; });  // a fresh program's clocks
+        // A runaway burst shows as a failure, not as minutes of catch-up.
+        on_ch2_read = [] {
+            if (taken > 5000) model.scroll_clock = 1e9;
+        };
+        taken = 0;
+        model.scroll_started = 0;
+        int most = 0;
+        for (int i = 0; i <= 1200; ++i) {  // 60 s in 50 ms ticks
+            steady = 5000 + i * 0.05;
+            const double wall = c.local_from + i * 0.05 + (i >= 600 ? c.step : 0);
+            local = wall - DAY * std::floor(wall / DAY);
+            if (c.timer_off && i > 1 && i < 1200) continue;
+            const int before = taken;
+            acq_tick();
+            most = std::max(most, taken - before);
+        }
+        EXPECT_GE(taken, 599);
+        EXPECT_LE(taken, 600);
+        EXPECT_LE(most, c.most_in_one_tick);
+        // The schedule stands less than a slot behind the clock it reads.
+        const double behind = std::remainder(double(forms::time_of_day()) - model.scroll_clock, DAY);
+        EXPECT_GE(behind, -0.01);
+        EXPECT_LE(behind, 0.11);
+    }
+    on_ch2_read = nullptr;
+    forms::set_clock([this] { return now; });
 }
 
 // The picture a full redraw makes from the current state, drawn afresh into an

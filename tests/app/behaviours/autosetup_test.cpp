@@ -1,6 +1,7 @@
 // Auto setup on the simulated card: the volts and time searches, the
 // readouts, the masks that search nothing, the time probes' card programming,
-// Timer3 that runs one auto setup per start, and the millisecond wait.
+// Timer3 that runs one auto setup per start, and the millisecond wait, also
+// when the wall clock steps.
 #include <QApplication>
 #include <QMetaObject>
 #include <QTimer>
@@ -254,6 +255,31 @@ TEST_F(AutoSetup, WaitEndsAfterItsTimeAlsoAcrossMidnight) {
         EXPECT_GE(time_of_day - c.start, c.ms / 1000.0 - 1.0 / 128);
         EXPECT_LE(time_of_day - c.start, c.ms / 1000.0 + 2.0 / 128);
     }
+}
+
+// The wait counts elapsed time: the wall clock set back or on by an hour, or
+// a summer-time change, 20 ms into a 50 ms wait neither ends it early nor
+// stretches it.
+TEST_F(AutoSetup, WaitLastsItsTimeWhenTheWallClockSteps) {
+    for (double step : {-3600.0, +3600.0}) {
+        SCOPED_TRACE(step);
+        double elapsed = 0;  // a millisecond more at each reading of either clock
+        auto read = [&] {
+            if (++time_reads > 1'000'000) throw std::runtime_error("the wait never ends");
+            return elapsed += 1e-3;
+        };
+        forms::set_clocks(
+            [&] {
+                const double e = read();
+                return std::fmod(43200 + e + (e > 0.02 ? step : 0), 86400.0);
+            },
+            [&] { return 1000 + read(); });
+        wait_ms(50);
+        // The clock is single precision: at noon it steps by 1/256 s.
+        EXPECT_GE(elapsed, 0.05 - 1.0 / 256);
+        EXPECT_LE(elapsed, 0.05 + 3.0 / 256);
+    }
+    forms::set_clock(nullptr);
 }
 
 }  // namespace

@@ -250,6 +250,20 @@ TEST_F(Report, TextLinesFollowTheirConditions) {
     }
 }
 
+// The report prints the time the wall clock shows, also after the clock was
+// set an hour on while the schedules' time of day ran on steadily.
+TEST_F(Report, PrintedTimeFollowsTheWallClock) {
+    double local = 12 * 3600 + 45 * 60 + 7.25, steady = 100;
+    forms::set_clocks([&] { return local; }, [&] { return steady; });
+    (void)forms::time_of_day();  // the schedules have read their clock
+    local += 3600 + 1;
+    steady += 1;
+    print();
+    forms::set_clock({});
+    ASSERT_GE(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].text.find("     TIME  =  13:45:08   "), std::string::npos) << lines_[0].text;
+}
+
 // The clock is single precision: in the day's last milliseconds it reads 86400,
 // which is still today, not a time that cannot be shown.
 TEST_F(Report, TimeInTheDaysLastMillisecondsStaysInTheDay) {

@@ -15,6 +15,8 @@
 #include <forms/forms.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/qt_main.h"
 
 using namespace forms;
@@ -511,6 +513,29 @@ TEST(Timer, HandlerIsNeverReEntered) {
     QTest::qWait(20);
     EXPECT_EQ(ticks, n);
     EXPECT_FALSE(t.enabled());
+}
+
+// On the system's clocks, a change of zone (here one hour east) moves the
+// local time of day by an hour, while the time of day that schedules read
+// moves only by the time that passed.
+TEST(Services, TimeOfDayKeepsItsPaceWhenTheZoneChanges) {
+    const bool had_tz = qEnvironmentVariableIsSet("TZ");
+    const QByteArray saved_tz = qgetenv("TZ");
+    qputenv("TZ", "UTC0");
+    set_clock({});
+    QElapsedTimer slept;
+    slept.start();
+    const float t0 = time_of_day();
+    const double local0 = local_time_of_day();
+    qputenv("TZ", "ABC-1");
+    QThread::msleep(1100);  // longer than any reading of the local time is kept
+    const float t1 = time_of_day();
+    const double local1 = local_time_of_day();
+    const double passed = slept.nsecsElapsed() / 1e9;
+    if (had_tz) qputenv("TZ", saved_tz);
+    else qunsetenv("TZ");
+    EXPECT_NEAR(std::remainder(double(t1) - double(t0), SECONDS_PER_DAY), passed, 0.03);
+    EXPECT_NEAR(std::remainder(local1 - local0, SECONDS_PER_DAY), 3600 + passed, 0.03);
 }
 
 TEST(Services, ReplaceableMessageBoxFileDialogClockAndEnd) {

@@ -81,11 +81,24 @@ bool show_help(const HelpRequest& request);
 void set_help_handler(HelpHandler handler);
 
 // ---- Time of day -------------------------------------------------------------
-// Seconds since midnight with their fraction, in single precision; it starts
-// again from 0 after SECONDS_PER_DAY.
+// The time of day that schedules read: seconds since midnight with their
+// fraction, in single precision, starting again from 0 after SECONDS_PER_DAY.
+// It is the local time of day at its first reading, advanced from then on by
+// elapsed time alone (the steady clock): setting the clock, a change of zone or
+// of summer time does not move it, and the time a suspend lasts is left out.
 inline constexpr double SECONDS_PER_DAY = 86400;
 float time_of_day();
-// Replaces the clock (seconds since midnight, double); an empty one restores it.
+// The local time of day as the wall clock shows it now, in seconds since
+// midnight: it follows the clock when it is set and the zone when it changes.
+// For showing the time.
+double local_time_of_day();
+// Replaces the clocks the times of day are read from: local, the wall clock's
+// local time of day (seconds since midnight, as local_time_of_day gives it),
+// and steady, seconds from any origin that grow with elapsed time alone. An
+// empty one puts the system's back.
+void set_clocks(std::function<double()> local, std::function<double()> steady);
+// One clock for both, seconds since midnight, for a clock that is never set:
+// time_of_day reads it as it is. An empty one restores the system's.
 void set_clock(std::function<double()> clock);
 // A time of day as the locale writes it with hours, minutes and seconds, in
 // its own order, separators and AM/PM convention, and without a time zone

@@ -1,0 +1,1 @@
+quorvex_add_bench(clock_bench quorvex_forms)
