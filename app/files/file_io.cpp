@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +16,56 @@ namespace vantelo {
 namespace {
 
 constexpr const char* NOT_REGULAR = "not a regular file";
+
+// Whether a new file put in place of st would be the same file to its users:
+// the same owner and group, and no second name left standing for the old one.
+bool replace_keeps_file(const std::string& path, const struct stat& st) {
+    if (st.st_nlink != 1 || st.st_uid != ::geteuid()) return false;
+    // A new file takes the saving user's group, or its folder's when the
+    // folder is set-group-ID. The folder is the one of the file a link leads to.
+    gid_t group = ::getegid();
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        std::string folder(real);
+        std::free(real);
+        folder.erase(folder.find_last_of('/') + 1);
+        struct stat dir {};
+        if (::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISGID)) group = dir.st_gid;
+    }
+    return st.st_gid == group;
+}
+
+// Writes data over the content of the regular file at path, which keeps its
+// inode, owner, mode and links. Unbuffered, like the replacing save: a short
+// write is followed by one for the rest, which fails and gives the reason.
+bool write_in_place(const std::string& path, std::string_view data, std::string& reason) {
+    // O_NONBLOCK: should a FIFO have taken the file's place, the open does
+    // not wait for a reader; the check below refuses it.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        reason = NOT_REGULAR;
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int err = ::ftruncate(fd, 0) == 0 ? 0 : errno;
+    while (err == 0 && !data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            err = n < 0 ? errno : EIO;
+        else
+            data.remove_prefix(static_cast<size_t>(n));
+    }
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) reason = std::strerror(err);
+    return err == 0;
+}
 
 }  // namespace
 
@@ -46,11 +97,18 @@ bool save_whole_file(const std::string& path, std::string_view data, std::string
     // The new file would take the place of whatever stands under the name (a
     // link is followed): a FIFO, a socket or a device node is never replaced.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
         reason = NOT_REGULAR;
         return false;
     }
+    // Another user's file would become the saving user's, and a file with a
+    // second name would be split from it: such a file is written in place.
+    if (exists && !replace_keeps_file(path, st)) return write_in_place(path, data, reason);
     QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    // No new file can be made in the folder (one the user may not write):
+    // the file itself is written, as the shell would.
+    file.setDirectWriteFallback(true);
     // Unbuffered: each write reaches the file at once and says how it went. A
     // buffered one takes a small text (SCOPE.INI) whole and writes it only in
     // commit(), which then puts the file in place even when that write failed

@@ -23,6 +23,11 @@ int open_regular_file(const std::string& path, int& err, std::string& reason);
 // through a link) is refused as "not a regular file". On failure the old file
 // is as it was, nothing is left beside it, reason says why and false is
 // returned.
+//
+// Where a new file would not be the old one to its users (another owner or
+// group, a second hard link) or cannot be made (a folder the user may not
+// write), the old file is emptied and written in place instead; a failure
+// there leaves it cut short at the failed write.
 bool save_whole_file(const std::string& path, std::string_view data, std::string& reason);
 
 }  // namespace vantelo

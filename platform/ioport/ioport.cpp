@@ -2,9 +2,14 @@
 #include "ioport/ioport.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "backends.h"
@@ -27,7 +32,7 @@ struct State {
     bool chosen = false;
     std::unique_ptr<Backend> backend;
     std::string problem;
-    std::FILE* log = nullptr;
+    int log = -1;  // the log's descriptor
     std::string log_path;
 };
 
@@ -39,7 +44,48 @@ State& state() {
 
 void update_fast_path() {
     State& s = state();
-    detail::fast_backend = (s.chosen && !s.log) ? s.backend.get() : nullptr;
+    detail::fast_backend = (s.chosen && s.log < 0) ? s.backend.get() : nullptr;
+}
+
+void close_log() {
+    State& s = state();
+    if (s.log >= 0) ::close(s.log);
+    s.log = -1;
+}
+
+// Writes all of text to fd; 0, or the errno of the write that failed. SIGPIPE
+// (a FIFO whose reader has gone) and SIGXFSZ (a file size limit) are held
+// back meanwhile and a signal raised by this write is taken away again, so
+// that they fail as writes instead of ending whatever program uses the ports.
+int write_all(int fd, const char* text, size_t size) {
+    sigset_t held, old, pending;
+    sigemptyset(&held);
+    sigaddset(&held, SIGPIPE);
+    sigaddset(&held, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &held, &old);
+    sigpending(&pending);
+    int err = 0;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, text, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            break;
+        }
+        text += n;
+        size -= size_t(n);
+    }
+    for (int sig : {SIGPIPE, SIGXFSZ}) {
+        if (sigismember(&pending, sig) || sigismember(&old, sig)) continue;
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, sig);
+        const timespec now{0, 0};
+        while (sigtimedwait(&one, nullptr, &now) == sig) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return err;
 }
 
 void choose() {
@@ -64,21 +110,20 @@ void choose() {
 
 void log_access(bool write, bool word, uint16_t port, uint16_t value) {
     State& s = state();
-    if (!s.log)
+    if (s.log < 0)
         return;
+    // One write a line, so a crash or another reader never misses an access.
     std::string line = log_line(write, word, port, value);
     line += '\n';
-    errno = 0;
-    const size_t n = std::fwrite(line.data(), 1, line.size(), s.log);
-    if (n == line.size() && !std::ferror(s.log))
+    const int err = write_all(s.log, line.data(), line.size());
+    if (err == 0)
         return;
-    // A full disk or a file that takes nothing (/dev/full): said once, and the
-    // log stops there, so that a log with holes is never taken for a whole one.
-    const int err = errno ? errno : EIO;
+    // A full disk, a file size limit, a file that takes nothing (/dev/full), a
+    // FIFO whose reader is gone or lags behind: said once, and the log stops
+    // there, so that a log with holes is never taken for a whole one.
     std::fprintf(stderr, "quorvex: port log \"%s\": %s; no further accesses are logged\n", s.log_path.c_str(),
-                 std::strerror(err));
-    std::fclose(s.log);
-    s.log = nullptr;
+                 err == EAGAIN ? "the reader takes no more at once" : std::strerror(err));
+    close_log();
     update_fast_path();
 }
 
@@ -158,19 +203,19 @@ std::unique_ptr<Backend> set_backend(std::unique_ptr<Backend> backend) {
 bool set_log_file(const std::string& path) {
     choose();
     State& s = state();
-    if (s.log) {
-        std::fclose(s.log);
-        s.log = nullptr;
-    }
+    close_log();
     s.log_path = path;
     if (!path.empty()) {
-        s.log = std::fopen(path.c_str(), "a");
-        // Line by line, so a crash or another reader never misses an access.
-        if (s.log)
-            std::setvbuf(s.log, nullptr, _IOLBF, 256);
+        // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of
+        // waiting for one. A FIFO keeps it, so that a reader which stops
+        // reading never stalls the ports; anything else writes as usual.
+        s.log = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        struct stat st {};
+        if (s.log >= 0 && ::fstat(s.log, &st) == 0 && !S_ISFIFO(st.st_mode))
+            ::fcntl(s.log, F_SETFL, ::fcntl(s.log, F_GETFL) & ~O_NONBLOCK);
     }
     update_fast_path();
-    return path.empty() || s.log;
+    return path.empty() || s.log >= 0;
 }
 
 std::string log_line(bool write, bool word, uint16_t port, uint16_t value) {

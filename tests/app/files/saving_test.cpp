@@ -1,6 +1,7 @@
 // Saving SCOPE.INI and graph files: what stands on the disk afterwards when
-// the name is a symbolic link, when the old file has its own permissions,
-// and when the program is killed in the middle of saving.
+// the name is a symbolic link, when the old file has its own permissions, a
+// second hard link, another owner or a folder the user cannot write, and when
+// the program is killed in the middle of saving.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <functional>
+#include <grp.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,6 +21,7 @@
 #include "files/dso_format.h"
 #include "files/ini_format.h"
 #include "files/model.h"
+#include "support/child_process.h"
 
 using namespace vantelo;
 
@@ -61,6 +64,11 @@ class Saving : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QString at(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    static struct stat status(const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.toLocal8Bit().constData(), &st), 0) << path.toStdString();
+        return st;
+    }
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); }
     QTemporaryDir dir;
 };
@@ -155,6 +163,124 @@ TEST_F(Saving, AWriteThatFailsIsReportedAndLeavesTheOldFileWhole) {
             EXPECT_EQ(contents(target), "old");
         }
     }
+}
+
+// A file with a second name (a hard link) is written in place: both names
+// keep standing for the one file, which takes the new text. A write that
+// fails there is reported with its reason and leaves the file cut short at
+// the failure, never a mix of old and new text.
+TEST_F(Saving, AHardLinkedFileIsWrittenInPlaceAndKeepsItsLink) {
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.what);
+        const QString target = at("target"), other = at("other");
+        QFile::remove(target);
+        QFile::remove(other);
+        put(target, QByteArray(w.text.size() + 100, 'x'));
+        ASSERT_EQ(::link(target.toLocal8Bit().constData(), other.toLocal8Bit().constData()), 0);
+        const ino_t inode = status(target).st_ino;
+
+        std::string error;
+        ASSERT_TRUE(w.save(target.toStdString(), error)) << error;
+        EXPECT_EQ(status(target).st_ino, inode);
+        EXPECT_EQ(status(target).st_nlink, 2u);
+        EXPECT_EQ(contents(target), w.text);
+        EXPECT_EQ(contents(other), w.text);
+
+        const rlim_t limit = rlim_t(w.text.size() / 2);
+        const auto end = test_support::run_in_child([&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit size_limit{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &size_limit);
+            std::string e;
+            const bool saved = w.save(other.toStdString(), e);
+            std::fputs(e.c_str(), stderr);
+            return saved ? 1 : 0;
+        });
+        EXPECT_TRUE(end.exited(0)) << end;
+        EXPECT_EQ(end.err, "Cannot write \"" + other.toStdString() + "\": File too large");
+        EXPECT_EQ(status(target).st_ino, inode);
+        EXPECT_EQ(contents(target), w.text.left(qsizetype(limit)));
+        EXPECT_EQ(entries(), (QStringList{"other", "target"}));
+    }
+}
+
+// Root saving over another user's file leaves it that user's, with its group
+// and mode, and the user can still read it.
+TEST_F(Saving, AnotherUsersFileKeepsItsOwnerAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file another owner";
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.what);
+        const QString target = at("theirs");
+        put(target, QByteArray(w.text.size() + 100, 'x'));
+        const QByteArray t = target.toLocal8Bit();
+        ASSERT_EQ(::chown(t.constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(t.constData(), 0600), 0);
+
+        std::string error;
+        ASSERT_TRUE(w.save(target.toStdString(), error)) << error;
+        const struct stat st = status(target);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(contents(target), w.text);
+        EXPECT_EQ(entries(), QStringList{"theirs"});
+    }
+}
+
+// An unprivileged user (nobody) saves a file it may write in a folder it may
+// not (0555, root's): the file is written in place, as the shell would. A
+// name that does not exist there yet is refused with the reason.
+TEST_F(Saving, AWritableFileInAFolderTheUserCannotWriteIsSavedInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    const QString folder = at("shared");
+    struct Case {
+        const char* file;
+        uid_t owner;
+        mode_t mode;
+    };
+    // Root's file open to all, and the user's own file.
+    const Case cases[] = {{"open-to-all", 0, 0666}, {"own", 65534, 0644}};
+    for (const Writer& w : writers()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(w.what) + ", " + c.file);
+            const QString target = folder + "/" + c.file;
+            ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), 0755), 0);
+            put(target, QByteArray(w.text.size() + 100, 'x'));  // longer: the new text must not end in it
+            ASSERT_EQ(::chown(target.toLocal8Bit().constData(), c.owner, c.owner), 0);
+            ASSERT_EQ(::chmod(target.toLocal8Bit().constData(), c.mode), 0);
+            ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), 0555), 0);
+            const ino_t inode = status(target).st_ino;
+
+            const auto end = test_support::run_in_child([&] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 2;
+                std::string e;
+                const bool saved = w.save(target.toStdString(), e);
+                std::fputs(e.c_str(), stderr);
+                return saved ? 0 : 1;
+            });
+            EXPECT_TRUE(end.exited(0)) << end;
+            EXPECT_EQ(contents(target), w.text);
+            const struct stat st = status(target);
+            EXPECT_EQ(st.st_ino, inode);
+            EXPECT_EQ(st.st_uid, c.owner);
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+        }
+        const std::string missing = (folder + "/new").toStdString();
+        const auto end = test_support::run_in_child([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 2;
+            std::string e;
+            const bool saved = w.save(missing, e);
+            std::fputs(e.c_str(), stderr);
+            return saved ? 1 : 0;
+        });
+        EXPECT_TRUE(end.exited(0)) << end;
+        EXPECT_EQ(end.err, "Cannot write \"" + missing + "\": Permission denied");
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{"open-to-all", "own"}));
+    }
+    ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), 0755), 0);
 }
 
 // A name that stands for a FIFO or a folder, also through a link, is not

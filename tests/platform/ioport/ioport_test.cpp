@@ -4,12 +4,18 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "ioport/ioport.h"
+#include "support/child_process.h"
 #include "support/port_log.h"
 
 using test_support::PortRecorder;
@@ -115,6 +121,94 @@ TEST(PortLog, AWriteThatFailsIsSaidOnceAndThePortsWorkOn) {
     EXPECT_EQ(said, std::string("quorvex: port log \"/dev/full\": ") + std::strerror(ENOSPC) +
                         "; no further accesses are logged\n");
     EXPECT_EQ(rec.lines(), (Lines{"W8 0285 55", "W16 0280 2345", "R8 0283 42"}));
+}
+
+std::string said_once(const std::string& path, const std::string& reason) {
+    return "quorvex: port log \"" + path + "\": " + reason + "; no further accesses are logged\n";
+}
+
+// Each in a child process with SIGPIPE and SIGXFSZ at their defaults, as the
+// program starts from a shell: a log that would stall or kill the process
+// shows as a child still running at the limit or killed by the signal.
+TEST(PortLog, AFifoNeverStallsOrKillsTheProcess) {
+    using test_support::run_in_child;
+    const std::string fifo = temp_path("ports.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    // No reader: the log cannot be opened, said once at first use; the ports work.
+    ::setenv("QUORVEX_PORT_LOG", fifo.c_str(), 1);
+    auto end = run_in_child([] {
+        ioport::choose_backend_again();
+        PortRecorder rec;
+        ioport::out8(0x285, 0x55);
+        return rec.lines() == Lines{"W8 0285 55"} ? 0 : 1;
+    });
+    ::unsetenv("QUORVEX_PORT_LOG");
+    EXPECT_TRUE(end.exited(0)) << end;
+    EXPECT_EQ(end.err, "quorvex: QUORVEX_PORT_LOG: cannot open \"" + fifo + "\" for appending; no port log\n");
+    end = run_in_child([&] { return ioport::set_log_file(fifo) ? 1 : 0; });
+    EXPECT_TRUE(end.exited(0)) << end;
+
+    // A reader that reads nothing: what the pipe takes is logged, whole lines
+    // in order; the first line it cannot take at once is said, and logging stops.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    constexpr int ACCESSES = 20000;  // some 220 KB, far more than a pipe holds
+    end = run_in_child([&] {
+        PortRecorder rec;
+        if (!ioport::set_log_file(fifo)) return 2;
+        for (int i = 0; i < ACCESSES; ++i) ioport::out16(0x280, uint16_t(i));
+        return rec.lines().size() == ACCESSES ? 0 : 1;
+    });
+    EXPECT_TRUE(end.exited(0)) << end;
+    EXPECT_EQ(end.err, said_once(fifo, "the reader takes no more at once"));
+    std::string logged;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;) logged.append(buf, size_t(n));
+    ::close(reader);
+    std::string expected;
+    for (int i = 0; i < ACCESSES && expected.size() < logged.size(); ++i)
+        expected += ioport::log_line(true, true, 0x280, uint16_t(i)) + "\n";
+    EXPECT_GT(logged.size(), 0u);
+    EXPECT_LT(logged.size(), size_t(ACCESSES) * 14);
+    EXPECT_EQ(logged, expected) << "not the first accesses, whole and in order";
+
+    // The reader goes away: said once (no SIGPIPE), and the ports work on.
+    end = run_in_child([&] {
+        PortRecorder rec;
+        const int r = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (r < 0 || !ioport::set_log_file(fifo)) return 2;
+        ioport::out8(0x285, 0x55);
+        char line[32] = {};
+        if (::read(r, line, sizeof line - 1) != 11 || std::string(line) != "W8 0285 55\n") return 3;
+        ::close(r);
+        ioport::out8(0x285, 0x56);
+        ioport::out8(0x285, 0x57);
+        return rec.lines() == Lines{"W8 0285 55", "W8 0285 56", "W8 0285 57"} ? 0 : 1;
+    });
+    EXPECT_TRUE(end.exited(0)) << end;
+    EXPECT_EQ(end.err, said_once(fifo, std::strerror(EPIPE)));
+    std::remove(fifo.c_str());
+}
+
+// A file size limit that the log reaches: the write fails (no SIGXFSZ), it is
+// said once, the lines before it stay whole, and the ports work on.
+TEST(PortLog, AFileSizeLimitStopsTheLogNotTheProcess) {
+    const std::string path = temp_path("limited.log");
+    const auto end = test_support::run_in_child([&] {
+        PortRecorder rec;
+        const rlimit limit{25, 25};  // two lines of 11 bytes and part of a third
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (!ioport::set_log_file(path)) return 2;
+        for (int v = 0x55; v < 0x59; ++v) ioport::out8(0x285, uint8_t(v));
+        return rec.lines().size() == 4 ? 0 : 1;
+    });
+    EXPECT_TRUE(end.exited(0)) << end;
+    EXPECT_EQ(end.err, said_once(path, std::strerror(EFBIG)));
+    const Lines logged = read_lines(path);
+    ASSERT_GE(logged.size(), 2u);
+    EXPECT_EQ(Lines(logged.begin(), logged.begin() + 2), (Lines{"W8 0285 55", "W8 0285 56"}));
+    std::remove(path.c_str());
 }
 
 TEST(Backends, NoCardAndTheChoiceOfBackend) {

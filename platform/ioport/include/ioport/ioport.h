@@ -16,7 +16,9 @@
 // appended to the file as one line: "W8 0285 55", "R8 0283 80", "W16 0280 2345",
 // "R16 0280 FFFF" (direction and width, port in four hex digits, the value as the caller
 // wrote or received it; upper case). Lines are written as they happen. When a line cannot
-// be written (a full disk) stderr names the file and the reason once, and logging stops.
+// be written (a full disk, a file size limit, a FIFO whose reader is gone or does not take
+// it at once) stderr names the file and the reason once, and logging stops; no log write
+// raises SIGPIPE or SIGXFSZ. A FIFO is never waited for: without a reader it is not opened.
 //
 // Not thread-safe: one thread uses the ports, as the card's register sequences require.
 #ifndef IOPORT_IOPORT_H
