@@ -171,7 +171,8 @@ bool print_entry(const std::string &entry) {
 }
 
 // An entry that cannot print says so on stderr, with the entry and the
-// reason, once however often it is tried; only Qt's own noise is not heard.
+// reason, once however often it is tried, and nothing else is said (no Qt
+// warning). A write that fails only at the end is seen too.
 TEST_F(PrinterEnv, UnusableEntriesAreSaidOnceWithTheReason) {
     const std::string dir = dir_.path().toStdString();
     const std::string queue = "No_Such_Queue_" + std::to_string(QCoreApplication::applicationPid());
