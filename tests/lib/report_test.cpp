@@ -434,7 +434,10 @@ TEST_F(Printer, ReportGoesThroughADefaultQueueWithALongName) {
         print_report_page(dc);
         print_close(dc);
 
-        const QString pdf = test_support::wait_for_job_pdf(queue, before, *folder);
+        QList<int> jobs = test_support::queue_jobs(queue);  // this test's job, sent by print_close
+        jobs.removeIf([&](int id) { return before.contains(id); });
+        ASSERT_FALSE(jobs.isEmpty()) << "no job reached the queue";
+        const QString pdf = test_support::wait_for_job_pdf(queue, jobs, *folder);
         ASSERT_FALSE(pdf.isEmpty()) << "no page of this test in " << folder->toStdString();
         EXPECT_TRUE(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
         QFile::remove(pdf);

@@ -79,14 +79,14 @@ inline QList<int> queue_jobs(const QString& queue, const QString& which = "all")
     return ids;
 }
 
-// Waits up to a minute for a job on a cups-pdf queue that is not among
-// `before` to be done; answers the PDF it left in the backend's folder, or "".
-inline QString wait_for_job_pdf(const QString& queue, const QList<int>& before, const QString& folder) {
+// Waits up to a minute for one of the jobs on a cups-pdf queue to be done;
+// answers the PDF it left in the backend's folder, or "".
+inline QString wait_for_job_pdf(const QString& queue, const QList<int>& jobs, const QString& folder) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 60000) {
         for (int id : queue_jobs(queue, "completed")) {
-            if (before.contains(id)) continue;
+            if (!jobs.contains(id)) continue;
             const QString suffix = "job_" + QString::number(id) + ".pdf";
             for (const QString& f : QDir(folder).entryList({"*" + suffix}, QDir::Files))
                 if (f.endsWith("_" + suffix) || f.endsWith("-" + suffix)) return QDir(folder).filePath(f);
