@@ -173,19 +173,24 @@ TEST(ReportPage, CursorPairsOvershootThePlot) {
 class Printer : public testing::Test {
 protected:
     void SetUp() override {
-        const char *old = std::getenv("QUORVEX_PRINTER");
-        saved_ = old ? std::optional<std::string>(old) : std::nullopt;
+        for (const char *name : names_) {
+            const char *old = std::getenv(name);
+            saved_.push_back(old ? std::optional<std::string>(old) : std::nullopt);
+        }
         ASSERT_TRUE(dir_.isValid());
         dcs_ = gdi::live_dc_count();
     }
     void TearDown() override {
-        if (saved_) setenv("QUORVEX_PRINTER", saved_->c_str(), 1);
-        else unsetenv("QUORVEX_PRINTER");
+        for (std::size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i]) setenv(names_[i], saved_[i]->c_str(), 1);
+            else unsetenv(names_[i]);
+        }
         EXPECT_EQ(gdi::live_dc_count(), dcs_);
     }
     std::string path(const std::string &name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
     QTemporaryDir dir_;
-    std::optional<std::string> saved_;
+    const char *names_[2] = {"QUORVEX_PRINTER", "LPDEST"};
+    std::vector<std::optional<std::string>> saved_;
     std::size_t dcs_ = 0;
 };
 
@@ -405,6 +410,38 @@ TEST_F(Printer, ReportGoesThroughTheDefaultCupsQueue) {
     EXPECT_LT(at(page, 625, 721).green(), 80);
     EXPECT_EQ(at(page, 400, 721), Qt::white);
     QFile::remove(found);
+}
+
+// A default queue whose name is too long for "name,CUPS,name" in the
+// 79-character entry still takes the report. The queues are cups-pdf ones
+// that scripts/cups-pdf-queue makes, the default for this process only.
+TEST_F(Printer, ReportGoesThroughADefaultQueueWithALongName) {
+    unsetenv("QUORVEX_PRINTER");
+    const std::optional<QString> folder = cups_pdf_folder();
+    if (!folder) GTEST_SKIP() << "cups-pdf has no output folder set (scripts/cups-pdf-queue sets one)";
+    for (const std::string &name :
+         {std::string("Office_Laser_Second_Floor_Room_204_Duplex_A4"), test_support::long_queue_name(72)}) {
+        SCOPED_TRACE(name);
+        setenv("LPDEST", name.c_str(), 1);
+        const QString queue = QString::fromStdString(name);
+        if (!run("lpstat", {"-v", queue}).contains("cups-pdf:"))
+            GTEST_SKIP() << "no cups-pdf queue " << name << " (scripts/cups-pdf-queue makes it)";
+        const QList<int> before = test_support::queue_jobs(queue);
+
+        const int32_t dc = print_open();
+        ASSERT_NE(dc, 0);
+        EXPECT_GT(get_print_width(dc), 1000);
+        print_report_page(dc);
+        print_close(dc);
+
+        QList<int> jobs = test_support::queue_jobs(queue);  // this test's job, sent by print_close
+        jobs.removeIf([&](int id) { return before.contains(id); });
+        ASSERT_FALSE(jobs.isEmpty()) << "no job reached the queue";
+        const QString pdf = test_support::wait_for_job_pdf(queue, jobs, *folder);
+        ASSERT_FALSE(pdf.isEmpty()) << "no page of this test in " << folder->toStdString();
+        EXPECT_TRUE(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
+        QFile::remove(pdf);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
-// Helpers of the printing tests: running the PDF tools, and finding the
-// system's default print queue when it is a cups-pdf queue.
+// Helpers of the printing tests: running the PDF tools, finding the system's
+// default print queue when it is a cups-pdf queue, and the PDF of a job.
 #pragma once
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <optional>
 #include <string>
 
@@ -54,6 +58,42 @@ inline PdfQueue default_pdf_queue() {
     if (!run("lpstat", {"-v", name}).contains("cups-pdf:"))
         return {name, "the default printer " + name.toStdString() + " is not a cups-pdf queue; not printing on it"};
     return {name, {}};
+}
+
+// The name of one of the cups-pdf queues with long names that
+// scripts/cups-pdf-queue makes: "QuorvexPDF_<n>_" filled up with x to n.
+inline std::string long_queue_name(int length) {
+    std::string name = "QuorvexPDF_" + std::to_string(length) + "_";
+    name.resize(static_cast<std::size_t>(length), 'x');
+    return name;
+}
+
+// The ids of a queue's jobs: "all" it holds or has done, or the "completed".
+inline QList<int> queue_jobs(const QString& queue, const QString& which = "all") {
+    QList<int> ids;
+    const QRegularExpression line("^" + QRegularExpression::escape(queue) + "-(\\d+)\\s");
+    for (const QString& l : run("lpstat", {"-W", which, "-o", queue}).split('\n')) {
+        const QRegularExpressionMatch m = line.match(l);
+        if (m.hasMatch()) ids << m.captured(1).toInt();
+    }
+    return ids;
+}
+
+// Waits up to a minute for one of the jobs on a cups-pdf queue to be done;
+// answers the PDF it left in the backend's folder, or "".
+inline QString wait_for_job_pdf(const QString& queue, const QList<int>& jobs, const QString& folder) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000) {
+        for (int id : queue_jobs(queue, "completed")) {
+            if (!jobs.contains(id)) continue;
+            const QString suffix = "job_" + QString::number(id) + ".pdf";
+            for (const QString& f : QDir(folder).entryList({"*" + suffix}, QDir::Files))
+                if (f.endsWith("_" + suffix) || f.endsWith("-" + suffix)) return QDir(folder).filePath(f);
+        }
+        QThread::msleep(200);
+    }
+    return {};
 }
 
 }  // namespace test_support

@@ -5,10 +5,12 @@
 #ifndef QUORVEX_GDI_TABLE_H
 #define QUORVEX_GDI_TABLE_H
 
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 #include <memory>
 #include <optional>
@@ -64,6 +66,12 @@ struct Context {
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QPainter> painter;  // printer contexts while a document is open
     std::string pdf_path;               // printer contexts writing a PDF file
+    std::string who;                    // the printer, as said on stderr
+    // While a PDF document is open: the file it goes to, held open from the
+    // start, and the file Qt renders it into, copied over at the end so that
+    // a failed write is seen.
+    std::unique_ptr<QFile> pdf_out;
+    std::unique_ptr<QTemporaryFile> pdf_render;
     int32_t width = 0;                  // recording contexts
     int32_t height = 0;
     bool doc_open = false;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPrinterInfo>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/qt_main.h"
 #include "support/print_queue.h"
@@ -46,17 +48,22 @@ QImage render(const QString &pdf, int dpi) {
 class PrinterEnv : public testing::Test {
 protected:
     void SetUp() override {
-        const char *old = std::getenv("QUORVEX_PRINTER");
-        saved_ = old ? std::optional<std::string>(old) : std::nullopt;
+        for (const char *name : {"QUORVEX_PRINTER", "LPDEST"}) {
+            const char *old = std::getenv(name);
+            saved_.push_back(old ? std::optional<std::string>(old) : std::nullopt);
+        }
         ASSERT_TRUE(dir_.isValid());
     }
     void TearDown() override {
-        if (saved_) setenv("QUORVEX_PRINTER", saved_->c_str(), 1);
-        else unsetenv("QUORVEX_PRINTER");
+        const char *names[] = {"QUORVEX_PRINTER", "LPDEST"};
+        for (std::size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i]) setenv(names[i], saved_[i]->c_str(), 1);
+            else unsetenv(names[i]);
+        }
     }
     std::string path(const char *name) const { return dir_.filePath(name).toStdString(); }
     QTemporaryDir dir_;
-    std::optional<std::string> saved_;
+    std::vector<std::optional<std::string>> saved_;
 };
 
 TEST_F(PrinterEnv, ProfileEntryComesFromTheSettingElseTheCupsDefault) {
@@ -97,6 +104,109 @@ TEST_F(PrinterEnv, ProfileEntryTooLongForTheBufferIsRefusedNotCut) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(profile("none", 8), "none");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("longer than 7 characters"), std::string::npos);
+}
+
+// The default CUPS printer is the process's own through LPDEST: the queues
+// are those that scripts/cups-pdf-queue makes beside the system default.
+// Its whole name stays in the device field, with a short port where
+// "name,CUPS,name" is too long; a name that the field cannot hold is refused.
+TEST_F(PrinterEnv, DefaultCupsPrinterKeepsItsWholeNameInTheEntry) {
+    unsetenv("QUORVEX_PRINTER");
+    const std::string too_long = "its name is longer than the 72 characters that fit the printer entry";
+    struct Case {
+        std::string name;
+        std::string refused;  // the reason, "" where it prints
+    } cases[] = {
+        {"Office_Laser_Second_Floor_Room_204_Duplex_A4", ""},
+        {test_support::long_queue_name(72), ""},  // with ",CUPS,-" the 79 characters the buffer holds
+        {test_support::long_queue_name(73), too_long},
+        {test_support::long_queue_name(127), too_long},  // the longest name CUPS takes
+        {"Quorvex,Comma", "its name has a comma, which the printer entry cannot hold"},
+    };
+    for (const Case &c : cases) {
+        setenv("LPDEST", c.name.c_str(), 1);
+        if (QPrinterInfo::defaultPrinterName().toStdString() != c.name)
+            GTEST_SKIP() << "no CUPS queue " << c.name << " (scripts/cups-pdf-queue makes it)";
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("LPDEST", c.name.c_str(), 1);
+        testing::internal::CaptureStderr();
+        const std::string entry = profile();
+        EXPECT_EQ(profile(), entry);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.refused.empty()) {
+            const std::string port = c.name.size() * 2 + 6 <= 79 ? c.name : "-";
+            EXPECT_EQ(entry, c.name + ",CUPS," + port);
+            EXPECT_EQ(said, "");
+            const gdi::HDC dc = gdi::CreateDCA("CUPS", c.name.c_str(), port.c_str(), nullptr);
+            EXPECT_NE(dc, 0);
+            gdi::DeleteDC(dc);
+        } else {
+            EXPECT_EQ(entry, ",,,");
+            EXPECT_EQ(said, "quorvex: the default CUPS printer \"" + c.name + "\": " + c.refused + "; nothing printed\n");
+        }
+    }
+}
+
+// A print the way the report makes one: the entry split into device, driver
+// and port, then a context, a document with one page, and its end.
+bool print_entry(const std::string &entry) {
+    const QStringList f = QString::fromStdString(entry).split(',', Qt::SkipEmptyParts);
+    if (f.size() < 3) return false;
+    const gdi::HDC dc = gdi::CreateDCA(f[1].toLocal8Bit().constData(), f[0].toLocal8Bit().constData(),
+                                     f[2].toLocal8Bit().constData(), nullptr);
+    if (!dc) return false;
+    const gdi::DOCINFOA info{sizeof(gdi::DOCINFOA), " Quorvex 220 ", nullptr, nullptr, 0};
+    bool done = false;
+    if (gdi::StartDocA(dc, &info) > 0) {
+        gdi::StartPage(dc);
+        gdi::Rectangle(dc, 100, 100, 2000, 2000);
+        gdi::TextOutA(dc, 200, 200, "Page", 4);
+        gdi::EndPage(dc);
+        done = gdi::EndDoc(dc) == 1;
+    }
+    gdi::DeleteDC(dc);
+    return done;
+}
+
+// An entry that cannot print says so on stderr, with the entry and the
+// reason, once however often it is tried, and nothing else is said (no Qt
+// warning). A write that fails only at the end is seen too.
+TEST_F(PrinterEnv, UnusableEntriesAreSaidOnceWithTheReason) {
+    const std::string dir = dir_.path().toStdString();
+    const std::string queue = "No_Such_Queue_" + std::to_string(QCoreApplication::applicationPid());
+    struct Case {
+        std::string entry;
+        std::string reason;  // "" where it prints
+    } cases[] = {
+        {"Report,PDF", "no file named for the PDF"},
+        {"Report,PDF,", "no file named for the PDF"},
+        {"Laser,CUPS", "it needs a device, a driver and a port, separated by commas"},
+        {"Report,PDF," + dir + "/no/such/r.pdf", "cannot write the PDF " + dir + "/no/such/r.pdf: the folder " + dir +
+                                                    "/no/such does not exist"},
+        {"Report,PDF," + dir, "cannot write the PDF " + dir + ": it is a folder"},
+        {"Report,PDF,/dev/full", "writing the PDF /dev/full failed: No space left on device"},
+        {queue + ",CUPS," + queue, "no CUPS printer is named \"" + queue + "\""},
+        {"Report,PDF," + dir + "/fine.pdf", ""},
+    };
+    const std::size_t dcs = gdi::live_dc_count();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        setenv("QUORVEX_PRINTER", c.entry.c_str(), 1);
+        testing::internal::CaptureStderr();
+        for (int time = 0; time < 2; ++time) EXPECT_EQ(print_entry(profile()), c.reason.empty());
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.reason.empty()) {
+            EXPECT_EQ(said, "");
+            EXPECT_TRUE(run("pdfinfo", {QString::fromStdString(dir + "/fine.pdf")}).contains("Pages:"));
+        } else {
+            EXPECT_EQ(said, "quorvex: QUORVEX_PRINTER=\"" + c.entry + "\": " + c.reason + "; nothing printed\n");
+        }
+    }
+    EXPECT_EQ(gdi::live_dc_count(), dcs);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"fine.pdf"});
+    EXPECT_TRUE(QFileInfo("/dev/full").exists());  // a device is never removed as a broken PDF
 }
 
 TEST_F(PrinterEnv, PdfJobPrintsPagesAtDevicePixels) {

@@ -164,10 +164,13 @@ BOOL TextOutA(HDC dc, int32_t x, int32_t y, const char *text, int32_t length);
 // ---- The default printer entry -------------------------------------------------
 
 // Section "windows", key "device": "device,driver,port" from QUORVEX_PRINTER
-// when set and not empty, else the default CUPS printer as "name,CUPS,name",
-// else fallback. An entry longer than size - 1 characters is never cut: the
-// answer is then fallback, and stderr says so once. Copies at most size - 1
-// characters and a terminating NUL; returns the number of characters copied.
+// when set and not empty, else the default CUPS printer as "name,CUPS,name"
+// ("name,CUPS,-" where that is longer than size - 1), else fallback. An entry
+// longer than size - 1 characters is never cut, nor a printer name that the
+// device field cannot hold whole: the answer is then fallback. Copies at most
+// size - 1 characters and a terminating NUL; returns the number copied.
+// A printer entry that cannot be used, here or in the calls above, is said
+// on stderr with the reason, once for each entry and reason.
 uint32_t GetProfileStringA(const char *section, const char *key, const char *fallback, char *buffer,
                            uint32_t size);
 
