@@ -75,8 +75,9 @@ int write_all(int fd, const char* text, size_t size) {
         text += n;
         size -= size_t(n);
     }
+    // Only a write that failed with EPIPE or EFBIG raised a signal.
     for (int sig : {SIGPIPE, SIGXFSZ}) {
-        if (sigismember(&pending, sig) || sigismember(&old, sig)) continue;
+        if (err != (sig == SIGPIPE ? EPIPE : EFBIG) || sigismember(&pending, sig) || sigismember(&old, sig)) continue;
         sigset_t one;
         sigemptyset(&one);
         sigaddset(&one, sig);
