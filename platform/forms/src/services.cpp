@@ -192,7 +192,8 @@ QString time_format_without_zone(const QString& time_format) {
         if (c == QLatin1Char('\'')) quoted = !quoted;
         else if (!quoted) fields += c;
     }
-    bool day_period_as_am_pm = fields.contains(QLatin1Char('h')) && !fields.contains(QLatin1Char('a'), Qt::CaseInsensitive);
+    bool day_period_as_am_pm =
+        fields.contains(QLatin1Char('h')) && !fields.contains(QLatin1Char('a'), Qt::CaseInsensitive);
     QString format;
     quoted = false;
     bool after_dropped = false;
@@ -202,7 +203,8 @@ QString time_format_without_zone(const QString& time_format) {
         const bool field = !quoted && is_letter(c);
         if (field && (c == QLatin1Char('A') || c == QLatin1Char('a'))) {  // AP, ap, A, a
             format += c;
-            if (i + 1 < time_format.size() && time_format[i + 1].toLower() == QLatin1Char('p')) format += time_format[++i];
+            if (i + 1 < time_format.size() && time_format[i + 1].toLower() == QLatin1Char('p'))
+                format += time_format[++i];
             after_dropped = false;
             continue;
         }
