@@ -641,6 +641,24 @@ TEST(Services, TimeFormatsLeaveNoFieldLetterInTheText) {
     EXPECT_GT(formats.size(), 40u);  // the sweep saw Qt's formats, not a few
 }
 
+// Formats with fields Qt cannot format: the day period before 12-hour hours
+// becomes AM/PM; with 24-hour hours, or any other unknown letter, it is left
+// out with the blanks that set it apart; quoted text stays as it is.
+TEST(Services, UnknownTimeFieldsBecomeAmPmOrAreLeftOut) {
+    const struct {
+        const char* format;
+        const char* without;
+    } cases[] = {
+        {"Bh:mm:ss [t]", "APh:mm:ss"},
+        {"h:mm:ss B", "h:mm:ss AP"},
+        {"B HH:mm:ss", "HH:mm:ss"},
+        {"h:mm:ss AP B", "h:mm:ss AP"},   // already has its AM/PM
+        {"HH:mm:ss vvvv", "HH:mm:ss"},
+        {"'Bo' h:mm B", "'Bo' h:mm AP"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(time_format_without_zone(c.format).toStdString(), c.without) << c.format;
+}
+
 // The status bar shows zh_TW's day period as its AM/PM text before the
 // 12-hour hours, not the format letter.
 TEST(StatusBar, DayPeriodShownAsAmPmText) {
