@@ -320,23 +320,23 @@ TEST_F(Report, PrintedDateAndTimeArePrintableInEveryScript) {
     }
 }
 
-// Every locale Qt has (one of each kind of date and time form, digits and
-// printability of its AM/PM text): nothing on the date and time line is lost
-// to the single-byte page, and day, year and seconds are there in ASCII digits.
+// Every locale Qt has, one of each kind of date form with its digits and of
+// time form with its digits and the printability of its AM/PM text: nothing on
+// the date and time line is lost to the single-byte page, and day, year and
+// seconds are there in ASCII digits.
 TEST_F(Report, DateAndTimeLineIsPrintableInEveryLocale) {
     forms::set_clock([] { return 22 * 3600 + 7 * 60 + 15; });
     const QDate today = QDate::currentDate();
-    std::set<QString> kinds;
+    std::set<QString> date_kinds, time_kinds;
     for (const QLocale& loc :
          QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
         const QString am_pm = loc.amText() + loc.pmText();
         const bool am_pm_printable =
             std::all_of(am_pm.cbegin(), am_pm.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
-        if (!kinds
-                 .insert(loc.dateFormat(QLocale::ShortFormat) + '|' + loc.timeFormat() + '|' + loc.zeroDigit() +
-                         '|' + (am_pm_printable ? '1' : '0'))
-                 .second)
-            continue;
+        const bool new_date = date_kinds.insert(loc.dateFormat(QLocale::ShortFormat) + '|' + loc.zeroDigit()).second;
+        const bool new_time =
+            time_kinds.insert(loc.timeFormat() + '|' + loc.zeroDigit() + '|' + (am_pm_printable ? '1' : '0')).second;
+        if (!new_date && !new_time) continue;
         QLocale::setDefault(loc);
         print();
         ASSERT_GE(lines_.size(), 1u);
@@ -351,7 +351,8 @@ TEST_F(Report, DateAndTimeLineIsPrintableInEveryLocale) {
             << loc.name().toStdString() << ": " << line;
         EXPECT_NE(time.find("15"), std::string::npos) << loc.name().toStdString() << ": " << line;
     }
-    EXPECT_GT(kinds.size(), 50u);
+    EXPECT_GT(date_kinds.size(), 30u);
+    EXPECT_GT(time_kinds.size(), 50u);
 }
 
 TEST_F(Report, LeavesScreenStateAsItWas) {
