@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include <forms/services.h>
 #include <gdi/gdi.h>
@@ -51,13 +52,109 @@ QString coupling_word(int16_t gnd, int16_t coupling) {
     return coupling == 0 ? QStringLiteral(" AC") : QStringLiteral(" DC");
 }
 
-// The local time of day as the wall clock shows it, in the locale's time form,
-// seconds included. A clock that reads 86400 (a single-precision one does in
-// the day's last few milliseconds) is still the same day, so it is kept inside it.
+bool printable(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+// A date or time format in order: runs of one unquoted ASCII letter (fields)
+// and single characters of literal text ("''" is a quote).
+struct FormatPiece {
+    QChar field;  // null for literal text
+    qsizetype count = 0;
+    QChar literal;
+};
+std::vector<FormatPiece> format_pieces(const QString& format) {
+    std::vector<FormatPiece> pieces;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) {
+            if (i + 1 < format.size() && format[i + 1] == c) pieces.push_back({QChar(), 0, format[++i]});
+            else quoted = !quoted;
+        } else if (!quoted && c.unicode() < 0x80 && c.isLetter()) {
+            qsizetype n = 1;
+            for (; i + 1 < format.size() && format[i + 1] == c; ++i) ++n;
+            pieces.push_back({c, n, QChar()});
+        } else {
+            pieces.push_back({QChar(), 0, c});
+        }
+    }
+    return pieces;
+}
+
+QString digits(int n, qsizetype width) { return QStringLiteral("%1").arg(n, int(width), 10, QLatin1Char('0')); }
+
+// The time in the locale's time form, seconds included and no zone. Where
+// that holds characters the page cannot print (letters of another script,
+// native digits), it is hours, minutes and seconds in ASCII digits joined by
+// ":", the hours padded as the locale pads them; 12-hour hours with the
+// locale's AM/PM text where the locale has them and that text is printable,
+// else 24-hour hours.
+QString printable_time(const QTime& t, const QLocale& locale) {
+    const QString text = forms::time_text(t, locale);
+    if (printable(text)) return text;
+    qsizetype hour_width = 1;
+    bool twelve_hour = false;
+    bool hours_seen = false;
+    QString am_pm_field;
+    bool am_pm_first = false;
+    for (const FormatPiece& p :
+         format_pieces(forms::time_format_without_zone(locale.timeFormat(QLocale::LongFormat)))) {
+        if (p.field == QLatin1Char('h') || p.field == QLatin1Char('H')) {
+            hour_width = std::min<qsizetype>(p.count, 2);
+            twelve_hour = p.field == QLatin1Char('h');
+            hours_seen = true;
+        } else if (p.field == QLatin1Char('A') || p.field == QLatin1Char('a')) {
+            am_pm_field = p.field == QLatin1Char('A') ? QStringLiteral("AP") : QStringLiteral("ap");
+            am_pm_first = !hours_seen;
+        }
+    }
+    twelve_hour = twelve_hour && !am_pm_field.isEmpty() &&
+                  printable(locale.toString(QTime(0, 0), am_pm_field) + locale.toString(QTime(12, 0), am_pm_field));
+    const int hour = twelve_hour ? (t.hour() + 11) % 12 + 1 : t.hour();
+    const QString hms = digits(hour, hour_width) + QLatin1Char(':') + digits(t.minute(), 2) + QLatin1Char(':') +
+                        digits(t.second(), 2);
+    if (!twelve_hour) return hms;
+    const QString am_pm = locale.toString(t, am_pm_field);
+    return am_pm_first ? am_pm + QLatin1Char(' ') + hms : hms + QLatin1Char(' ') + am_pm;
+}
+
+// The local time of day as the wall clock shows it. A clock that reads 86400
+// (a single-precision one does in the day's last few milliseconds) is still
+// the same day, so it is kept inside it.
 QString time_text(const QLocale& locale) {
     const double ms = std::clamp(forms::local_time_of_day() * 1000.0, 0.0, forms::SECONDS_PER_DAY * 1000 - 1);
-    const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
-    return forms::time_text(t, locale);
+    return printable_time(QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), locale);
+}
+
+// The date in the locale's short form. Where that holds characters the page
+// cannot print, it is day, month and year in ASCII digits in the locale's
+// order, padded as the locale pads them, month names as numbers and weekday
+// names left out, joined by the printable characters other than letters that
+// the locale puts between them ("/" where none is left).
+QString date_text(const QDate& d, const QLocale& locale) {
+    const QString text = locale.toString(d, QLocale::ShortFormat);
+    if (printable(text)) return text;
+    QString out;
+    QString between;
+    for (const FormatPiece& p : format_pieces(locale.dateFormat(QLocale::ShortFormat))) {
+        if (p.field.isNull()) {
+            if (p.literal.unicode() <= 0xFF && !p.literal.isLetter()) between += p.literal;
+            continue;
+        }
+        QString number;
+        if (p.field == QLatin1Char('d') && p.count <= 2) number = digits(d.day(), p.count);
+        else if (p.field == QLatin1Char('M')) number = digits(d.month(), p.count == 1 ? 1 : 2);
+        else if (p.field == QLatin1Char('y')) number = p.count == 2 ? digits(d.year() % 100, 2) : digits(d.year(), 4);
+        if (number.isEmpty()) {  // a weekday name or a letter that is no field
+            between.clear();
+            continue;
+        }
+        if (!out.isEmpty()) out += between.isEmpty() ? QStringLiteral("/") : between;
+        out += number;
+        between.clear();
+    }
+    return out;
 }
 
 // One cursor line's position in thousandths of a division: the pixel offset
@@ -154,7 +251,7 @@ void print_report() {
 
     const QLocale locale;  // the system's, as the program sets no other
     text_line(dc, page, 100, 130,
-              QStringLiteral("DATE  =  ") + locale.toString(QDate::currentDate(), QLocale::ShortFormat) +
+              QStringLiteral("DATE  =  ") + date_text(QDate::currentDate(), locale) +
                   QStringLiteral("     TIME  =  ") + time_text(locale) + QStringLiteral("   "));
 
     text_line(dc, page, 100, 740,

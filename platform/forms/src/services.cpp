@@ -208,15 +208,48 @@ QString time_format_without_zone(const QString& time_format) {
     // The format less its zone field (a run of "t", with round or square
     // brackets that hold only it) and the blanks and comma that set the zone
     // apart ("HH:mm:ss, t"); quoted literal text is kept as it stands.
+    // A letter Qt does not know as a field would be copied into the text: the
+    // day period "B" becomes AM/PM where the hours are "h" (12-hour hours with
+    // their period; Qt shows "h" without AM/PM as 0 to 23), any other is left
+    // out like the zone.
     auto is_blank = [](QChar c) { return c == QLatin1Char(' ') || c == QChar(0x00A0); };
     auto is_apart = [&](QChar c) { return is_blank(c) || c == QLatin1Char(','); };
-    QString format;
+    auto is_letter = [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); };
+    QString fields;  // the unquoted part
     bool quoted = false;
-    bool after_zone = false;
+    for (const QChar c : time_format) {
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        else if (!quoted) fields += c;
+    }
+    bool day_period_as_am_pm =
+        fields.contains(QLatin1Char('h')) && !fields.contains(QLatin1Char('a'), Qt::CaseInsensitive);
+    QString format;
+    quoted = false;
+    bool after_dropped = false;
     for (qsizetype i = 0; i < time_format.size(); ++i) {
         const QChar c = time_format[i];
         if (c == QLatin1Char('\'')) quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t')) {
+        const bool field = !quoted && is_letter(c);
+        if (field && (c == QLatin1Char('A') || c == QLatin1Char('a'))) {  // AP, ap, A, a
+            format += c;
+            if (i + 1 < time_format.size() && time_format[i + 1].toLower() == QLatin1Char('p'))
+                format += time_format[++i];
+            after_dropped = false;
+            continue;
+        }
+        if (field && !QStringView(u"hHmszt").contains(c)) {
+            while (i + 1 < time_format.size() && time_format[i + 1] == c) ++i;
+            if (c == QLatin1Char('B') && day_period_as_am_pm) {
+                format += QLatin1String("AP");
+                day_period_as_am_pm = false;
+                after_dropped = false;
+                continue;
+            }
+            while (!format.isEmpty() && is_blank(format.back())) format.chop(1);
+            after_dropped = true;
+            continue;
+        }
+        if (field && c == QLatin1Char('t')) {
             while (i + 1 < time_format.size() && time_format[i + 1] == QLatin1Char('t')) ++i;
             const QChar close = i + 1 < time_format.size() ? time_format[i + 1] : QChar();
             if ((format.endsWith(QLatin1Char('(')) && close == QLatin1Char(')')) ||
@@ -225,11 +258,11 @@ QString time_format_without_zone(const QString& time_format) {
                 ++i;
             }
             while (!format.isEmpty() && is_apart(format.back())) format.chop(1);
-            after_zone = true;
+            after_dropped = true;
             continue;
         }
-        if (after_zone && format.isEmpty() && is_apart(c)) continue;
-        after_zone = false;
+        if (after_dropped && format.isEmpty() && is_apart(c)) continue;
+        after_dropped = false;
         format += c;
     }
     return format.trimmed();

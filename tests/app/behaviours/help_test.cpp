@@ -17,8 +17,10 @@
 #include <forms/services.h>
 
 #include "support/qt_main.h"
+#include "support/app_state.h"
 #include "windows/graph_form.h"
 #include "windows/main_form.h"
+#include "windows/moni_form.h"
 #include "files/model.h"
 #include "behaviours/report.h"
 #include "binding/wiring.h"
@@ -185,6 +187,54 @@ TEST_F(Help, ShippedFileLinksResolve) {
         for (int bit = 3; bit >= 0; --bit) row += QString("<td>%1</td>").arg((i >> bit) & 1 ? "OPEN" : "SHORT");
         EXPECT_TRUE(html.contains(row + "</tr>")) << row.toStdString();
     }
+}
+
+// The help's list of controls that stay disabled is what the windows show
+// after start-up and the first change of a control. The pre-trigger list and
+// the trigger-level slider, disabled at start-up, are enabled by that change
+// and so are not on the list.
+TEST_F(Help, ListOfDisabledControlsMatchesTheWindows) {
+    QFile f(shipped_help());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    const qsizetype from = html.indexOf(R"(<a name="disabled">)");
+    const qsizetype to = html.indexOf("</ul>", from);
+    std::set<QString> listed;
+    if (from >= 0)
+        for (const auto& m : QRegularExpression(R"re(<li><b>([^<]+)</b>)re").globalMatch(html.mid(from, to - from)))
+            listed.insert(m.captured(1));
+
+    test_support::controls_as_after_startup();
+    EXPECT_FALSE(main_form->Combo7->isEnabled());
+    EXPECT_FALSE(graph_form->Slider3->isEnabled());
+    main_form->Check4->set_value(1);  // the first change: CH2 shown
+    forms::Toolbar* bar = graph_form->Toolbar1;
+    const struct {
+        const char* name;
+        std::vector<QWidget*> controls;
+    } table[] = {
+        {"Trigger mode", {main_form->Combo2}},
+        {"SOURCE", {main_form->Label3, main_form->Combo3}},
+        {"Slope", {main_form->Combo4}},
+        {"PRE TRIG", {main_form->Label4, main_form->Combo7}},
+        {"Trigger level", {graph_form->Slider3}},
+        {"MAGx10", {main_form->Command3, bar->button(9)}},
+        {"ADD", {main_form->Check5}},
+        {"X-Y", {main_form->Check1}},
+        {"Interpolated drawing", {bar->button(14)}},
+        {"Point Sampling", {moni_form->Label1, moni_form->Combo1}},
+        {"AUTO SETUP", {moni_form->SSCommand1, bar->button(18)}},
+    };
+    std::set<QString> known;
+    for (const auto& row : table) {
+        known.insert(row.name);
+        for (QWidget* w : row.controls) {
+            ASSERT_NE(w, nullptr) << row.name;
+            EXPECT_EQ(w->isEnabled(), !listed.count(row.name)) << row.name << " " << w->objectName().toStdString();
+        }
+    }
+    for (const QString& name : listed)
+        EXPECT_TRUE(known.count(name)) << "listed, but no such control: " << name.toStdString();
 }
 
 }  // namespace

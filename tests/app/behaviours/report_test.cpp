@@ -15,6 +15,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -292,6 +293,80 @@ TEST_F(Report, PrintedTimeHasSecondsInTheLocalesForm) {
         EXPECT_NE(lines_[0].text.find(std::string("     TIME  =  ") + c.time + "   "), std::string::npos)
             << lines_[0].text;
     }
+}
+
+// The page prints single-byte text: where a locale's date or time holds
+// characters it cannot print (another script, native digits), they are
+// printed in ASCII digits in the locale's order, the time with its AM/PM text
+// only where that is printable; printable forms stay as the locale has them.
+TEST_F(Report, PrintedDateAndTimeArePrintableInEveryScript) {
+    const struct {
+        const char* locale;
+        double clock;
+        const char* date;  // day, month and year as the page shows them, in C-locale format letters
+        const char* time;
+    } cases[] = {
+        {"ja_JP", 22 * 3600 + 7 * 60 + 15, "yyyy/MM/dd", "22:07:15"},
+        {"th_TH", 22 * 3600 + 7 * 60 + 15, "d/M/yy", "22:07:15"},
+        {"zh_TW", 22 * 3600 + 7 * 60 + 15, "yyyy/M/d", "22:07:15"},
+        {"ko_KR", 9 * 3600 + 5 * 60 + 3, "yy. M. d.", "9:05:03"},
+        {"el_GR", 22 * 3600 + 7 * 60 + 15, "d/M/yy", "22:07:15"},   // Greek AM/PM text: 24-hour
+        {"ar_EG", 22 * 3600 + 7 * 60 + 15, "d/M/yyyy", "22:07:15"},  // native digits, marks around "/"
+        {"fa_IR", 9 * 3600 + 5 * 60 + 3, "yyyy/M/d", "9:05:03"},
+        {"my_MM", 9 * 3600 + 5 * 60 + 3, "dd-MM-yy", "09:05:03"},
+        {"bg_BG", 22 * 3600 + 7 * 60 + 15, "d.MM.yy", "22:07:15"},   // Cyrillic abbreviations left out
+        {"bn_BD", 22 * 3600 + 7 * 60 + 15, "d/M/yy", "10:07:15 PM"},  // native digits, printable AM/PM
+        {"ks_IN", 9 * 3600 + 5 * 60 + 3, "M/d/yy", "9:05:03 AM"},
+        {"en_US", 22 * 3600 + 7 * 60 + 15, "M/d/yy", "10:07:15 PM"},
+        {"fr_CA", 22 * 3600 + 7 * 60 + 15, "yyyy-MM-dd", "22 h 07 min 15 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(c.locale));
+        forms::set_clock([&] { return c.clock; });
+        QFile::remove(pdf_);
+        const QString date = QLocale::c().toString(QDate::currentDate(), c.date);
+        print();
+        const std::string line = ("DATE  =  " + date + "     TIME  =  " + c.time + "   ").toStdString();
+        ASSERT_GE(lines_.size(), 1u);
+        EXPECT_EQ(lines_[0].text, line);
+        EXPECT_TRUE(pdf_text(pdf_).contains(QString::fromStdString(line).simplified())) << pdf_text(pdf_).toStdString();
+    }
+}
+
+// Every locale Qt has, one of each kind of date form with its digits and of
+// time form with its digits and the printability of its AM/PM text: nothing on
+// the date and time line is lost to the single-byte page, and day, year and
+// seconds are there in ASCII digits.
+TEST_F(Report, DateAndTimeLineIsPrintableInEveryLocale) {
+    forms::set_clock([] { return 22 * 3600 + 7 * 60 + 15; });
+    const QDate today = QDate::currentDate();
+    std::set<QString> date_kinds, time_kinds;
+    for (const QLocale& loc :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        const QString am_pm = loc.amText() + loc.pmText();
+        const bool am_pm_printable =
+            std::all_of(am_pm.cbegin(), am_pm.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+        const bool new_date = date_kinds.insert(loc.dateFormat(QLocale::ShortFormat) + '|' + loc.zeroDigit()).second;
+        const bool new_time =
+            time_kinds.insert(loc.timeFormat() + '|' + loc.zeroDigit() + '|' + (am_pm_printable ? '1' : '0')).second;
+        if (!new_date && !new_time) continue;
+        QLocale::setDefault(loc);
+        print();
+        ASSERT_GE(lines_.size(), 1u);
+        const std::string& line = lines_[0].text;
+        const std::size_t time_at = line.find("     TIME  =  ");
+        ASSERT_NE(time_at, std::string::npos) << line;
+        const std::string date = line.substr(0, time_at), time = line.substr(time_at);
+        EXPECT_EQ(line.find('?'), std::string::npos) << loc.name().toStdString() << ": " << line;
+        EXPECT_NE(date.find(std::to_string(today.day())), std::string::npos)
+            << loc.name().toStdString() << ": " << line;
+        EXPECT_NE(date.find(std::to_string(today.year() % 100)), std::string::npos)
+            << loc.name().toStdString() << ": " << line;
+        EXPECT_NE(time.find("15"), std::string::npos) << loc.name().toStdString() << ": " << line;
+    }
+    EXPECT_GT(date_kinds.size(), 30u);
+    EXPECT_GT(time_kinds.size(), 50u);
 }
 
 TEST_F(Report, LeavesScreenStateAsItWas) {

@@ -8,6 +8,7 @@
 #include <QFileSystemModel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTime>
@@ -15,7 +16,10 @@
 #include <forms/forms.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include "support/qt_main.h"
 
@@ -612,10 +616,89 @@ TEST(Services, TimeTextHasSecondsAndNoZone) {
         {QLocale(QLocale::Persian, QLocale::Iran), "\u06f1\u06f3:\u06f4\u06f5:\u06f0\u06f7"},
         {QLocale(QLocale::Belarusian, QLocale::Belarus), "13:45:07"},
         {QLocale(QLocale::Cantonese, QLocale::HongKong), "\u4e0b\u53481:45:07"},  // "afternoon" first
+        {QLocale(QLocale::Chinese, QLocale::Taiwan), "\u4e0b\u53481:45:07"},     // its day period as AM/PM
         {QLocale::c(), "13:45:07"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(time_text(QTime(13, 45, 7), c.locale).toStdString(), c.text) << c.locale.name().toStdString();
+}
+
+// Every time format Qt has, long and short, formatted in the morning and in the
+// evening: an ASCII letter left in the text is one of the locale's AM/PM text
+// or of the format's quoted literal text, never a field Qt copied as it stands
+// nor the zone.
+TEST(Services, TimeFormatsLeaveNoFieldLetterInTheText) {
+    std::set<QString> formats;
+    for (const QLocale& loc :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        for (const QString& f : {loc.timeFormat(QLocale::LongFormat), loc.timeFormat(QLocale::ShortFormat)}) {
+            formats.insert(f);
+            QStringList literals;  // between single quotes; '' is a quote
+            QString literal;
+            bool quoted = false;
+            for (qsizetype i = 0; i < f.size(); ++i) {
+                if (f[i] != QLatin1Char('\'')) {
+                    if (quoted) literal += f[i];
+                } else if (i + 1 < f.size() && f[i + 1] == QLatin1Char('\'')) {
+                    literal += f[++i];
+                } else {
+                    if (quoted) literals << literal;
+                    literal.clear();
+                    quoted = !quoted;
+                }
+            }
+            for (const QTime& t : {QTime(9, 5, 3), QTime(22, 7, 15)}) {
+                const QString text = loc.toString(t, time_format_without_zone(f));
+                std::vector<bool> covered(size_t(text.size()), false);
+                for (const QString& allowed : literals + QStringList{loc.amText(), loc.pmText()}) {
+                    if (allowed.isEmpty()) continue;
+                    for (qsizetype at = text.indexOf(allowed, 0, Qt::CaseInsensitive); at >= 0;
+                         at = text.indexOf(allowed, at + 1, Qt::CaseInsensitive))
+                        std::fill_n(covered.begin() + at, allowed.size(), true);
+                }
+                for (qsizetype i = 0; i < text.size(); ++i)
+                    EXPECT_FALSE(text[i].unicode() < 0x80 && text[i].isLetter() && !covered[size_t(i)])
+                        << loc.name().toStdString() << " \"" << f.toStdString() << "\": " << text.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(formats.size(), 40u);  // the sweep saw Qt's formats, not a few
+}
+
+// Formats with fields Qt cannot format: the day period before 12-hour hours
+// becomes AM/PM; with 24-hour hours, or any other unknown letter, it is left
+// out with the blanks that set it apart; quoted text stays as it is.
+TEST(Services, UnknownTimeFieldsBecomeAmPmOrAreLeftOut) {
+    const struct {
+        const char* format;
+        const char* without;
+    } cases[] = {
+        {"Bh:mm:ss [t]", "APh:mm:ss"},
+        {"h:mm:ss B", "h:mm:ss AP"},
+        {"B HH:mm:ss", "HH:mm:ss"},
+        {"h:mm:ss AP B", "h:mm:ss AP"},   // already has its AM/PM
+        {"HH:mm:ss vvvv", "HH:mm:ss"},
+        {"'Bo' h:mm B", "'Bo' h:mm AP"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(time_format_without_zone(c.format).toStdString(), c.without) << c.format;
+}
+
+// The status bar shows zh_TW's day period as its AM/PM text before the
+// 12-hour hours, not the format letter.
+TEST(StatusBar, DayPeriodShownAsAmPmText) {
+    QWidget w;
+    StatusBar bar(&w, 20);
+    bar.setFont(make_font("Arial", 9));
+    PanelStyle time;
+    time.kind = PanelKind::time;
+    time.sizing = PanelSizing::contents;
+    time.width_px = 57;
+    time.min_width_px = 50;
+    bar.add_panel(time);
+    bar.setLocale(QLocale(QLocale::Chinese, QLocale::Taiwan));
+    static const QRegularExpression form(
+        QString::fromUtf8("^(\u4e0a\u5348|\u4e0b\u5348)(1[0-2]|[1-9]):[0-5][0-9](:[0-5][0-9])?$"));
+    EXPECT_TRUE(form.match(bar.text(1)).hasMatch()) << bar.text(1).toStdString();
 }
 
 // The real dialog lists each filter entry once, by the name the filter gives

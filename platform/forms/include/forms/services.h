@@ -105,7 +105,9 @@ void set_clock(std::function<double()> clock);
 // ("1:45:07 PM" in en_US, "13:45:07" in de_DE). The locale's short form drops
 // the seconds in most locales and its long form adds the zone.
 QString time_text(const QTime& time, const QLocale& locale);
-// A locale's time format less its zone field.
+// A locale's time format less its zone field, with no letter left that Qt
+// would copy into the text: the day period "B" becomes AM/PM before 12-hour
+// "h" hours ("Bh:mm:ss" is "APh:mm:ss"), other such fields are left out.
 QString time_format_without_zone(const QString& time_format);
 
 // ---- Message loop ------------------------------------------------------------
