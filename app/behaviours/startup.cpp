@@ -39,10 +39,6 @@ constexpr int16_t MARGIN_TOP = 35, MARGIN_BOTTOM = 45, MARGIN_LEFT = 45, MARGIN_
 // Heights of the toolbar and the status bar laid over the graph surface, pixels.
 constexpr int TOOLBAR_PX = 26, STATUS_PX = 20;
 
-}  // namespace
-
-namespace {
-
 std::array<forms::Form*, 3> main_windows() { return {graph_form, main_form, moni_form}; }
 
 }  // namespace
