@@ -98,12 +98,14 @@ bool managed(xcb_connection_t* c, xcb_window_t w) {
 
 // PropertyNotify of _NET_FRAME_EXTENTS on one of the program's windows (Qt
 // selects property changes on every top-level window it creates), and of
-// _NET_ACTIVE_WINDOW on the root.
+// _NET_ACTIVE_WINDOW on the root. A frame is read only from a window the
+// manager has taken over (WM_STATE), which some managers mark after they set
+// the frame: a change of WM_STATE counts as a frame report too.
 class Watch : public QAbstractNativeEventFilter {
 public:
     std::function<void(QWidget*)> on_frame;
     std::function<void()> on_active;
-    xcb_atom_t extents = XCB_ATOM_NONE, active = XCB_ATOM_NONE;
+    xcb_atom_t extents = XCB_ATOM_NONE, wm_state = XCB_ATOM_NONE, active = XCB_ATOM_NONE;
     xcb_window_t root = XCB_WINDOW_NONE;
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -111,7 +113,7 @@ public:
         const auto* e = static_cast<const xcb_generic_event_t*>(message);
         if ((e->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
         const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-        if (p->atom == extents && on_frame) {
+        if ((p->atom == extents || p->atom == wm_state) && on_frame) {
             if (QWidget* w = QWidget::find(WId(p->window))) on_frame(w);
         } else if (p->atom == active && p->window == root && on_active) {
             on_active();
@@ -126,6 +128,7 @@ Watch* watch() {
     if (!c) return nullptr;
     if (w.root == XCB_WINDOW_NONE) {
         w.extents = atom(c, "_NET_FRAME_EXTENTS");
+        w.wm_state = atom(c, "WM_STATE");
         w.active = atom(c, "_NET_ACTIVE_WINDOW");
         w.root = root_of(c);
         // Property changes on the root too, added to what Qt selects there.
