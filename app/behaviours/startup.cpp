@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include <forms/services.h>
@@ -38,6 +39,8 @@ constexpr int16_t MARGIN_TOP = 35, MARGIN_BOTTOM = 45, MARGIN_LEFT = 45, MARGIN_
 // Heights of the toolbar and the status bar laid over the graph surface, pixels.
 constexpr int TOOLBAR_PX = 26, STATUS_PX = 20;
 
+std::array<forms::Form*, 3> main_windows() { return {graph_form, main_form, moni_form}; }
+
 }  // namespace
 
 int group_left(int screen_width, int w) { return int(round_half_even(screen_width / 2.0 - w / 2.0)); }
@@ -54,6 +57,7 @@ void app_init() {
     // them marks them as the program's open windows.
     graph_form->load();
     moni_form->load();
+    for (forms::Form* w : main_windows()) w->on_frame = frames_reported;
     model_start_values();
     // The card gets the start values once (trigger code 7); this first call
     // into the library loads it.
@@ -96,7 +100,12 @@ void graph_resize() {
         if (d->top() >= layout_screen_height()) {
             d->hide();
         } else {
-            d->show_modeless();
+            // Shown here only when the check above left it hidden; the
+            // control panel stays in front.
+            if (!d->isVisible()) {
+                d->show_modeless();
+                f->show_modeless();
+            }
             d->set_top(g->top() + g->outer_height());
         }
         d->set_left(g->left());
@@ -158,6 +167,12 @@ void window_layout() {
     g->set_outer_height(f->outer_height() - d->outer_height());
     f->set_top(y);
     d->set_top(g->top() + g->outer_height());
+}
+
+void frames_reported() {
+    for (const forms::Form* w : main_windows())
+        if (!w->isVisible() || w->isMinimized() || !w->placed()) return;
+    window_layout();
 }
 
 void startup_tick() {

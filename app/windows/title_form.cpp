@@ -50,6 +50,7 @@ TitleForm::TitleForm() : forms::Form(QStringLiteral("Quorvex 220"), 7110, 5700, 
     setFocusProxy(Picture1);
 
     on_load = [] { title_fit(); };
+    on_frame = [] { title_fit(); };  // a frame reported after the showing
     Picture1->on_close = [] { title_close(); };
 }
 

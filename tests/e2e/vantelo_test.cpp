@@ -1,12 +1,14 @@
 // The real vantelo under a virtual X server (Xvfb) with the simulated card, in
-// a temporary working directory, once bare and once under a window manager
-// (openbox) that draws frames: the windows docked and centred by their outer
-// edges, also after the graph window is maximised and restored, minimised and
-// restored; the title window closed by a key, the traces in their colours
-// moving across the plot, CH2 shown once its box is ticked; a library that
-// cannot be loaded; and the program installed into a prefix, run from there
-// and ended by File>Exit. Skipped, saying why, when Xvfb, xdotool, xwininfo,
-// xprop or (for the second run) openbox is not installed.
+// a temporary working directory, bare and under window managers that draw
+// frames (openbox, which reports them before a window is shown; fluxbox,
+// which reports them only after; xfwm4): the windows docked and centred by
+// their outer edges, under openbox also after the graph window is maximised
+// and restored, minimised and restored; the title window closed by a key, and
+// the control panel in front with the focus after it and after Help>About;
+// the traces in their colours moving across the plot, CH2 shown once its box
+// is ticked; a library that cannot be loaded; and the program installed into
+// a prefix, run from there and ended by File>Exit. Skipped, saying why, when
+// Xvfb, xdotool, xwininfo, xprop or the window manager is not installed.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,11 +16,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -55,10 +59,26 @@ std::ostream& operator<<(std::ostream& o, const Geometry& g) {
 
 // silent_manager: a window manager's check window on the root, and nothing
 // behind it that answers or frames (tests/e2e/silent_wm).
-enum class Desktop { bare, window_manager, silent_manager };
+enum class Desktop { bare, openbox, fluxbox, xfwm4, silent_manager };
 
-void PrintTo(Desktop d, std::ostream* o) {
-    *o << (d == Desktop::bare ? "no window manager" : d == Desktop::window_manager ? "openbox" : "silent manager");
+std::string desktop_name(Desktop d) {
+    switch (d) {
+        case Desktop::bare: return "Bare";
+        case Desktop::openbox: return "Openbox";
+        case Desktop::fluxbox: return "Fluxbox";
+        case Desktop::xfwm4: return "Xfwm4";
+        case Desktop::silent_manager: return "Silent";
+    }
+    return "";
+}
+
+void PrintTo(Desktop d, std::ostream* o) { *o << desktop_name(d); }
+
+// The first X window id in a text ("0x400006" or "4194310"), or 0.
+unsigned long window_id(const QString& text) {
+    static const QRegularExpression id(QStringLiteral("\\b(0x[0-9a-fA-F]+|[0-9]+)\\b"));
+    const QRegularExpressionMatch m = id.match(text);
+    return m.hasMatch() ? m.captured(1).toULong(nullptr, 0) : 0;
 }
 
 class X11Session : public ::testing::TestWithParam<Desktop> {
@@ -71,12 +91,22 @@ protected:
         if (xvfb_.isEmpty() || xdotool_.isEmpty() || xwininfo_.isEmpty() || xprop_.isEmpty())
             GTEST_SKIP() << "Xvfb, xdotool, xwininfo or xprop is not installed (scripts/setup installs xvfb, "
                             "xdotool and x11-utils); the program is not tried on a display";
-        if (GetParam() == Desktop::window_manager) {
-            openbox_ = QStandardPaths::findExecutable("openbox");
-            if (openbox_.isEmpty())
-                GTEST_SKIP() << "openbox is not installed (scripts/setup installs it); "
-                                "the program is not tried under a window manager";
+        QString manager;
+        switch (GetParam()) {
+            case Desktop::bare: break;
+            case Desktop::openbox: manager = "openbox"; break;
+            case Desktop::fluxbox: manager = "fluxbox"; break;
+            case Desktop::xfwm4: manager = "xfwm4"; break;
+            case Desktop::silent_manager: manager_ = build_dir() + "/bin/silent_wm"; break;
         }
+        if (!manager.isEmpty()) {
+            manager_ = QStandardPaths::findExecutable(manager);
+            if (manager_.isEmpty())
+                GTEST_SKIP() << manager.toStdString() << " is not installed (scripts/setup installs it); "
+                             << "the program is not tried under it";
+        }
+        if (GetParam() == Desktop::xfwm4 && (dbus_daemon_ = QStandardPaths::findExecutable("dbus-daemon")).isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed (xfwm4 reads its settings over a session bus)";
         ASSERT_TRUE(work_.isValid());
         // The server picks a display number nobody uses and tells it on its
         // standard output (tests run side by side must not share one).
@@ -101,9 +131,38 @@ protected:
             QProcessEnvironment env = session_env();
             env.insert("HOME", work_.path());
             env.insert("XDG_CONFIG_HOME", work_.filePath("config"));
+            QStringList args;
+            if (GetParam() == Desktop::fluxbox) {
+                // No toolbar taking a strip of the screen, and no wallpaper
+                // (whose setter would put up a message window of its own).
+                ASSERT_TRUE(QDir(work_.path()).mkpath(".fluxbox"));
+                write_file(work_.filePath(".fluxbox/init"), "session.screen0.toolbar.visible: false\n");
+                write_file(work_.filePath(".fluxbox/overlay"), "background: unset\n");
+            }
+            if (GetParam() == Desktop::xfwm4) {
+                // xfwm4 reads its settings through a session bus of its own;
+                // no compositor (Xvfb has none to offer) and no accessibility bus.
+                bus_.setProgram(dbus_daemon_);
+                bus_.setArguments({"--session", "--nofork", "--print-address=1"});
+                bus_.setStandardErrorFile(QProcess::nullDevice());
+                bus_.start();
+                ASSERT_TRUE(bus_.waitForStarted(5000));
+                QByteArray address;
+                ASSERT_TRUE(wait_until([&] {
+                    bus_.waitForReadyRead(50);
+                    address += bus_.readAllStandardOutput();
+                    return address.contains('\n');
+                }, 10000)) << "the session bus did not say its address";
+                env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLocal8Bit(address.trimmed()));
+                env.insert("NO_AT_BRIDGE", "1");
+                args << "--compositor=off";
+            }
             wm_.setProcessEnvironment(env);
-            wm_.setProgram(GetParam() == Desktop::window_manager ? openbox_ : build_dir() + "/bin/silent_wm");
-            wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            wm_.setProgram(manager_);
+            wm_.setArguments(args);
+            // What the real managers say about their missing settings is noise.
+            if (GetParam() == Desktop::silent_manager) wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            else wm_.setStandardErrorFile(QProcess::nullDevice());
             wm_.setStandardOutputFile(QProcess::nullDevice());
             wm_.start();
             ASSERT_TRUE(wm_.waitForStarted(5000));
@@ -113,7 +172,7 @@ protected:
         }
     }
     void TearDown() override {
-        for (QProcess* p : {&program_, &wm_, &server_}) {
+        for (QProcess* p : {&program_, &wm_, &bus_, &server_}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
                 if (!p->waitForFinished(3000)) {
@@ -186,9 +245,60 @@ protected:
         return img.convertToFormat(QImage::Format_RGB32);
     }
 
+    static void write_file(const QString& path, const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(text);
+    }
+
+    // What keeps the control panel from being the window in front with the
+    // focus, by the X server's own word, or "": the input focus, the window
+    // the manager names active, and the stacking order (the server's own, and
+    // the manager's list where it keeps one: fluxbox's does not follow).
+    std::string front_fault(const QString& panel, const QStringList& others) const {
+        std::string fault;
+        const unsigned long p = panel.toULong();
+        if (window_id(run(xdotool_, {"getwindowfocus"})) != p) fault += "the focus is elsewhere; ";
+        if (GetParam() != Desktop::bare &&
+            window_id(run(xprop_, {"-root", "_NET_ACTIVE_WINDOW"}).section('#', 1)) != p)
+            fault += "another window is named active; ";
+        const int at = stacking_rank(panel);
+        for (const QString& o : others)
+            if (stacking_rank(o) <= at) fault += "another window stands in front of it; ";
+        if (GetParam() == Desktop::openbox || GetParam() == Desktop::xfwm4) {
+            const QStringList list = run(xprop_, {"-root", "_NET_CLIENT_LIST_STACKING"}).section('#', 1).split(',');
+            QList<unsigned long> ids;
+            for (const QString& w : list) ids << window_id(w);
+            for (const QString& o : others)
+                if (ids.indexOf(o.toULong()) > ids.indexOf(p)) fault += "the manager lists another above it; ";
+        }
+        return fault;
+    }
+    // The place of a window's frame (or the window itself, bare) among the
+    // root's children, counted from the top; large when not found.
+    int stacking_rank(const QString& id) const {
+        const unsigned long root = window_id(run(xwininfo_, {"-root"}).section("Window id:", 1));
+        unsigned long w = id.toULong();
+        for (int depth = 0; depth < 10; ++depth) {
+            const unsigned long parent =
+                window_id(run(xwininfo_, {"-children", "-id", QString::number(w)}).section("Parent window id:", 1));
+            if (parent == root || parent == 0) break;
+            w = parent;
+        }
+        // xwininfo lists the children from the top of the stack down.
+        int rank = 0;
+        const QStringList lines = run(xwininfo_, {"-root", "-children"}).section("children:", 1).split('\n');
+        for (const QString& line : lines) {
+            if (line.trimmed().isEmpty()) continue;
+            if (window_id(line) == w) return rank;
+            ++rank;
+        }
+        return 1 << 20;
+    }
+
     QTemporaryDir work_;
-    QString xvfb_, xdotool_, xwininfo_, xprop_, openbox_, display_;
-    QProcess server_, wm_, program_;
+    QString xvfb_, xdotool_, xwininfo_, xprop_, manager_, dbus_daemon_, display_;
+    QProcess server_, bus_, wm_, program_;
 };
 
 // What is wrong with the docking of the three windows (outer geometry), or "".
@@ -215,32 +325,56 @@ int count(const QImage& img, QRect area, QRgb colour, QRect except = {}) {
     return n;
 }
 
-TEST_P(X11Session, RunsDockedWithMovingTracesInTheirColours) {
-    const bool wm = GetParam() == Desktop::window_manager;
+// The start-up layout and the front window under every manager; the rest of
+// the session tests bare and under openbox.
+using AllManagers = X11Session;
+
+TEST_P(AllManagers, RunsDockedWithMovingTracesInTheirColours) {
+    const bool wm = GetParam() == Desktop::openbox;
     start_program(build_dir() + "/bin/vantelo");
 
     // The title window, centred on the screen by its outer size (its picture
-    // box of 7110 x 5700 twips plus 100 x 400), closed by a key.
-    QString title;
-    ASSERT_TRUE(wait_until([&] { return !(title = window("^Quorvex 220$")).isEmpty(); }, 10000))
-        << "no title window";
-    const Geometry t = outer(title);
-    std::cout << "title window " << t << "\n";
-    EXPECT_NEAR(t.w, 7210 / 15.0, 1);
-    EXPECT_NEAR(t.h, 6100 / 15.0, 1);
-    EXPECT_NEAR(t.x + t.w / 2.0, SCREEN_W / 2.0, 2);
-    EXPECT_NEAR(t.y + t.h / 2.0, SCREEN_H / 2.0, 2);
-    // A real key press and release through the server (XTEST) to the window
-    // that has the focus: the modal title window.
-    run(xdotool_, {"windowfocus", title});
-    run(xdotool_, {"key", "space"});
-    ASSERT_TRUE(wait_until([&] { return window("^Quorvex 220$").isEmpty(); }, 5000)) << "title window still open";
+    // box of 7110 x 5700 twips plus 100 x 400), also where the manager
+    // reports its frame only once it is shown; closed by a key.
+    // False when the window did not come or did not close.
+    auto title_fitted = [&](const char* when) {
+        QString title;
+        EXPECT_TRUE(wait_until([&] { return !(title = window("^Quorvex 220$")).isEmpty(); }, 10000))
+            << "no title window " << when;
+        if (title.isEmpty()) return false;
+        Geometry t;
+        EXPECT_TRUE(wait_until([&] {
+            t = outer(title);
+            return std::abs(t.w - 7210 / 15.0) <= 1 && std::abs(t.h - 6100 / 15.0) <= 1 &&
+                   std::abs(t.x + t.w / 2.0 - SCREEN_W / 2.0) <= 2 && std::abs(t.y + t.h / 2.0 - SCREEN_H / 2.0) <= 2;
+        }, 5000)) << "title window " << when << " " << t << ", not 481x407 in the centre";
+        std::cout << "title window " << when << " " << t << "\n";
+        // A real key press and release through the server (XTEST) to the
+        // window that has the focus: the modal title window.
+        run(xdotool_, {"windowfocus", title});
+        run(xdotool_, {"key", "space"});
+        const bool closed = wait_until([&] { return window("^Quorvex 220$").isEmpty(); }, 5000);
+        EXPECT_TRUE(closed) << "title window still open " << when;
+        return closed;
+    };
+    ASSERT_TRUE(title_fitted("at start-up"));
 
     // The three windows as the layout places them, by their outer edges.
     const QString graph = window("^Quorvex 220 \\(Scroll Mode\\)$");
     const QString panel = window("^Quorvex Control$");
     const QString data = window("^Quorvex Data$");
     ASSERT_FALSE(graph.isEmpty() || panel.isEmpty() || data.isEmpty());
+
+    // The control panel, shown last at start-up, is in front with the focus
+    // once the title window has gone, and again after Help>About.
+    std::string front;
+    EXPECT_TRUE(wait_until([&] { return (front = front_fault(panel, {graph, data})).empty(); }, 5000))
+        << "after the title window: " << front;
+    run(xdotool_, {"windowfocus", panel});
+    run(xdotool_, {"key", "alt+h", "a"});
+    ASSERT_TRUE(title_fitted("from Help>About"));
+    EXPECT_TRUE(wait_until([&] { return (front = front_fault(panel, {graph, data})).empty(); }, 5000))
+        << "after Help>About: " << front;
     Geometry g, f, d;
     auto read_all = [&] {
         g = outer(graph);
@@ -463,12 +597,14 @@ TEST_P(SilentManager, StartsWithoutWaitingForFramesAndDocksAsBare) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, SilentManager, ::testing::Values(Desktop::silent_manager),
-                         [](const ::testing::TestParamInfo<Desktop>&) { return std::string("Silent"); });
+                         [](const ::testing::TestParamInfo<Desktop>& i) { return desktop_name(i.param); });
 
-INSTANTIATE_TEST_SUITE_P(Desktops, X11Session, ::testing::Values(Desktop::bare, Desktop::window_manager),
-                         [](const ::testing::TestParamInfo<Desktop>& i) {
-                             return i.param == Desktop::bare ? std::string("Bare") : std::string("Openbox");
-                         });
+INSTANTIATE_TEST_SUITE_P(Desktops, AllManagers,
+                         ::testing::Values(Desktop::bare, Desktop::openbox, Desktop::fluxbox, Desktop::xfwm4),
+                         [](const ::testing::TestParamInfo<Desktop>& i) { return desktop_name(i.param); });
+
+INSTANTIATE_TEST_SUITE_P(Desktops, X11Session, ::testing::Values(Desktop::bare, Desktop::openbox),
+                         [](const ::testing::TestParamInfo<Desktop>& i) { return desktop_name(i.param); });
 
 }  // namespace
 

@@ -1,16 +1,63 @@
 #include "forms/form.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QWindow>
 
 #include "wm_frame.h"
 
 namespace forms {
+
+namespace {
+
+// The window the program last brought to the front.
+QPointer<QWidget> front;
+
+// A window given back the front and the focus after a modal window closed.
+// A manager that answers the closing by activating a window of its own
+// choice, stamped later than the program's request, has it refused: it is
+// asked once more when it names another window within REFOCUS_MS.
+constexpr int REFOCUS_MS = 1000;
+QPointer<QWidget> refocus;
+QElapsedTimer refocus_at;
+
+void bring_to_front(QWidget* w) {
+    w->raise();
+    w->activateWindow();
+}
+
+void active_changed() {
+    if (!refocus || refocus_at.hasExpired(REFOCUS_MS)) {
+        refocus = nullptr;
+        return;
+    }
+    const unsigned long a = wm::active_window();
+    if (a == 0 || a == refocus->winId()) return;
+    QWidget* w = refocus;
+    refocus = nullptr;
+    if (w->isVisible() && !w->isMinimized()) bring_to_front(w);
+}
+
+}  // namespace
+
+// Frame reports are handled from the event loop, not inside its dispatch of
+// the X event; a window deleted meanwhile drops its report.
+void Form::watch_frames() {
+    static bool watching = false;
+    if (watching) return;
+    watching = true;
+    wm::watch_frames([](QWidget* w) {
+        if (auto* f = dynamic_cast<Form*>(w))
+            QMetaObject::invokeMethod(f, [f] { f->frame_reported(); }, Qt::QueuedConnection);
+    });
+    wm::watch_active([] { QMetaObject::invokeMethod(qApp, active_changed, Qt::QueuedConnection); });
+}
 
 Form::Form(const QString& caption, int inner_w, int inner_h, Border border, bool with_menu)
     : QWidget(nullptr), border_(border), client_(new Surface(this)) {
@@ -86,8 +133,10 @@ void Form::ask_frame() {
     if (frame_asked_) return;
     frame_asked_ = true;
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    watch_frames();
     wm_ = wm::present();
     if (wm_) frame_ = wm::request_frame(this, 500);
+    fitted_frame_ = frame_;
 }
 
 // The manager may change the frame once the window is mapped, maximised or
@@ -193,9 +242,22 @@ bool Form::settled() {
 }
 
 void Form::note_request() {
+    placed_rect_ = geometry();
     if (!wm_ || !isVisible()) return;
     asked_ = geometry();
     asked_at_.start();
+}
+
+bool Form::placed() const { return asked_ || client_px() == placed_rect_; }
+
+// The program's outer places and sizes hold again once it sets them anew with
+// the frame now known; a window the user has moved or sized is left alone.
+void Form::frame_reported() {
+    refresh_frame();
+    if (frame_ == fitted_frame_ || !isVisible() || isMinimized()) return;
+    const bool stands = placed();
+    fitted_frame_ = frame_;
+    if (stands && on_frame) on_frame();
 }
 
 void Form::reported() {
@@ -257,16 +319,26 @@ void Form::load() {
     if (on_load) on_load();
 }
 
+// While a modal window is open it stays in front of the windows it blocks,
+// and keeps the focus.
 void Form::show_modeless() {
     load();
     show();
     raise();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        modal->raise();
+        return;
+    }
     activateWindow();
+    front = this;
 }
 
 void Form::show_modal() {
     load();
     if (loop_) return;  // already modal
+    QPointer<QWidget> before = front;
+    if (!before || before == this || !before->isVisible()) before = QApplication::activeWindow();
     const bool was_visible = isVisible();
     if (was_visible) hide();
     setWindowModality(Qt::ApplicationModal);
@@ -278,6 +350,13 @@ void Form::show_modal() {
     if (isVisible()) loop.exec(QEventLoop::DialogExec);
     loop_ = nullptr;
     setWindowModality(Qt::NonModal);
+    // The window manager gives the front and the focus to a window of its
+    // own choosing when the modal one goes.
+    if (before && before != this && before->isVisible() && !before->isMinimized()) {
+        bring_to_front(before);
+        refocus = before;
+        refocus_at.start();
+    }
 }
 
 void Form::unload() {

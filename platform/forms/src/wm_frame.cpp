@@ -1,5 +1,6 @@
 #include "wm_frame.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
@@ -95,7 +96,66 @@ bool managed(xcb_connection_t* c, xcb_window_t w) {
     return state == 1 || state == 3;
 }
 
+// PropertyNotify of _NET_FRAME_EXTENTS on one of the program's windows (Qt
+// selects property changes on every top-level window it creates), and of
+// _NET_ACTIVE_WINDOW on the root. A frame is read only from a window the
+// manager has taken over (WM_STATE), which some managers mark after they set
+// the frame: a change of WM_STATE counts as a frame report too.
+class Watch : public QAbstractNativeEventFilter {
+public:
+    std::function<void(QWidget*)> on_frame;
+    std::function<void()> on_active;
+    xcb_atom_t extents = XCB_ATOM_NONE, wm_state = XCB_ATOM_NONE, active = XCB_ATOM_NONE;
+    xcb_window_t root = XCB_WINDOW_NONE;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+        if ((p->atom == extents || p->atom == wm_state) && on_frame) {
+            if (QWidget* w = QWidget::find(WId(p->window))) on_frame(w);
+        } else if (p->atom == active && p->window == root && on_active) {
+            on_active();
+        }
+        return false;  // Qt sees the event too
+    }
+};
+
+Watch* watch() {
+    static Watch w;
+    xcb_connection_t* c = connection();
+    if (!c) return nullptr;
+    if (w.root == XCB_WINDOW_NONE) {
+        w.extents = atom(c, "_NET_FRAME_EXTENTS");
+        w.wm_state = atom(c, "WM_STATE");
+        w.active = atom(c, "_NET_ACTIVE_WINDOW");
+        w.root = root_of(c);
+        // Property changes on the root too, added to what Qt selects there.
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w.root), nullptr), &std::free);
+        const uint32_t mask = (a ? a->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, w.root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c);
+        qGuiApp->installNativeEventFilter(&w);
+    }
+    return &w;
+}
+
 }  // namespace
+
+void watch_frames(std::function<void(QWidget*)> on_change) {
+    if (Watch* w = watch()) w->on_frame = std::move(on_change);
+}
+
+void watch_active(std::function<void()> on_change) {
+    if (Watch* w = watch()) w->on_active = std::move(on_change);
+}
+
+unsigned long active_window() {
+    xcb_connection_t* c = connection();
+    return c ? window_property(c, root_of(c), atom(c, "_NET_ACTIVE_WINDOW")) : 0;
+}
 
 bool present() {
     xcb_connection_t* c = connection();

@@ -5,6 +5,8 @@
 
 #include <QMargins>
 
+#include <functional>
+
 class QWidget;
 
 namespace forms::wm {
@@ -19,5 +21,16 @@ QMargins request_frame(QWidget* window, int wait_ms);
 // The frame the window manager reports for the window now; false when it
 // reports none.
 bool frame(QWidget* window, QMargins* out);
+// Calls on_change (from the event loop's dispatch, so it should only queue
+// work) whenever the window manager sets or changes the frame property of a
+// top-level window of the program, or takes the window over or lets it go:
+// some managers report frames only after a window is shown, or change them
+// later. Once per program; later calls only replace the handler.
+void watch_frames(std::function<void(QWidget*)> on_change);
+// Calls on_change in the same way whenever the window manager names another
+// active window (_NET_ACTIVE_WINDOW on the root).
+void watch_active(std::function<void()> on_change);
+// The window the window manager names active; 0 when none or no manager.
+unsigned long active_window();
 
 }  // namespace forms::wm

@@ -68,6 +68,9 @@ public:
     void show_modeless();
     // Shows the window modally and returns when it is hidden or unloaded;
     // the other windows take no input meanwhile, timers and paints go on.
+    // The window that was in front before (the one the program last brought
+    // to the front, or else the active one) is in front again afterwards and
+    // has the focus: a window manager left to itself picks another.
     void show_modal();
     bool in_modal() const { return loop_ != nullptr; }
     // Closes the window: on_unload runs first. A request for a window that is
@@ -75,9 +78,20 @@ public:
     void unload();
     bool unloading() const { return unloading_; }
 
+    // Whether the window stands where the program last put it: the window
+    // system reports the place and size the program last asked for, or that
+    // request is still on its way. A move or resize by the user or by the
+    // window manager (maximising) ends it until the program places it again.
+    bool placed() const;
+
     std::function<void()> on_load;
     std::function<void()> on_resize;
     std::function<void()> on_unload;
+    // Runs when the window manager reports, for the shown window, a frame
+    // other than the one its place and size were last set with (some report
+    // frames only after the showing), while the window stands where the
+    // program put it: outer places and sizes were computed with the old frame.
+    std::function<void()> on_frame;
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -98,6 +112,10 @@ private:
     // window system's latest word, also inside its own move and resize events.
     QRect client_px() const;
     void place_client(QPoint top_left);
+    // Frame reports from the window manager, for every form, and one report
+    // for this window.
+    static void watch_frames();
+    void frame_reported();
     // Requests to the window manager and its late reports of them.
     void note_request();
     bool settled();
@@ -117,6 +135,11 @@ private:
     bool frame_asked_ = false;
     bool wm_ = false;  // a window manager frames the window
     QMargins frame_;
+    // The client place and size the program last asked for.
+    QRect placed_rect_;
+    // The frame the window was last fitted to: the one the manager gave
+    // before the first showing, then each one it reported later.
+    QMargins fitted_frame_;
     // The client place and size last asked of the window manager and not yet
     // reported back; a request it does not grant is given up after ASK_MS.
     static constexpr int ASK_MS = 2000;
