@@ -172,6 +172,14 @@ protected:
         }
     }
     void TearDown() override {
+        // What the program said, and whether it still ran, to tell a slow
+        // start from a crash or a hang.
+        if (HasFailure() && !program_.program().isEmpty()) {
+            const bool running = program_.state() != QProcess::NotRunning;
+            std::cout << "program " << (running ? "still running" : "ended")
+                      << (running ? "" : ", status " + std::to_string(program_.exitCode())) << "; its stderr:\n"
+                      << program_.readAllStandardError().toStdString() << "\n";
+        }
         for (QProcess* p : {&program_, &wm_, &bus_, &server_}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
