@@ -31,8 +31,10 @@ Lines read_lines(const std::string& path) {
     return lines;
 }
 
+// Named for this process: another run of these tests at the same time (a
+// second build, another worktree) has files of its own.
 std::string temp_path(const char* name) {
-    std::string path = ::testing::TempDir() + name;
+    std::string path = ::testing::TempDir() + "ioport_test_" + std::to_string(::getpid()) + "_" + name;
     std::remove(path.c_str());
     return path;
 }
@@ -102,6 +104,7 @@ TEST(PortLog, AppendsEveryAccessDroppedOnesIncluded) {
     Lines more = expected;
     more.push_back("W8 02F8 01");
     EXPECT_EQ(read_lines(path), more);
+    std::remove(path.c_str());
 
     EXPECT_FALSE(ioport::set_log_file("/nonexistent-dir/ports.log"));
     ioport::out8(0x285, 0x77);  // still works with the log off
