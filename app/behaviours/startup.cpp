@@ -169,10 +169,11 @@ void window_layout() {
     d->set_top(g->top() + g->outer_height());
 }
 
-void frames_reported() {
+bool frames_reported() {
     for (const forms::Form* w : main_windows())
-        if (!w->isVisible() || w->isMinimized() || !w->placed()) return;
+        if (!w->isVisible() || w->isMinimized() || !w->placed()) return false;
     window_layout();
+    return true;
 }
 
 void startup_tick() {

@@ -16,7 +16,8 @@ void window_layout();
 // A frame the window manager reports only once the windows are shown, or
 // changes later: while all three main windows stand where the program put
 // them, they are placed again as window_layout places them (which docks them).
-void frames_reported();
+// Answers whether it placed them.
+bool frames_reported();
 // Timer2: title window, card probe, address dialog, then acquisition on.
 void startup_tick();
 // File>Exit and the toolbar's "exit": "Program Exit ?" with OK and Cancel.

@@ -50,7 +50,10 @@ TitleForm::TitleForm() : forms::Form(QStringLiteral("Quorvex 220"), 7110, 5700, 
     setFocusProxy(Picture1);
 
     on_load = [] { title_fit(); };
-    on_frame = [] { title_fit(); };  // a frame reported after the showing
+    on_frame = [] {  // a frame reported after the showing
+        title_fit();
+        return true;
+    };
     Picture1->on_close = [] { title_close(); };
 }
 

@@ -172,14 +172,9 @@ protected:
         }
     }
     void TearDown() override {
-        // What the program said, and whether it still ran, to tell a slow
-        // start from a crash or a hang.
-        if (HasFailure() && !program_.program().isEmpty()) {
-            const bool running = program_.state() != QProcess::NotRunning;
-            std::cout << "program " << (running ? "still running" : "ended")
-                      << (running ? "" : ", status " + std::to_string(program_.exitCode())) << "; its stderr:\n"
-                      << program_.readAllStandardError().toStdString() << "\n";
-        }
+        // Whether the program still ran, and what it said, to tell a slow
+        // start from a crash or a hang (its output is read once it has ended).
+        const bool running = program_.state() != QProcess::NotRunning;
         for (QProcess* p : {&program_, &wm_, &bus_, &server_}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
@@ -189,6 +184,9 @@ protected:
                 }
             }
         }
+        if (HasFailure() && !program_.program().isEmpty())
+            std::cout << "program " << (running ? "still running" : "ended by itself") << "; its stderr:\n"
+                      << program_.readAllStandardError().toStdString() << "\n";
     }
 
     QProcessEnvironment session_env() const {

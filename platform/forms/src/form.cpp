@@ -19,6 +19,12 @@ namespace {
 // The window the program last brought to the front.
 QPointer<QWidget> front;
 
+// A frame change not yet acted on: the window did not stand where the program
+// put it when the change came (some managers report the window a pixel off
+// for a moment while they frame it), or a window it is docked with did not.
+// It is looked at again whenever a window moves or changes size.
+bool frames_owed = false;
+
 // A window given back the front and the focus after a modal window closed.
 // A manager that answers the closing by activating a window of its own
 // choice, stamped later than the program's request, has it refused: it is
@@ -254,10 +260,22 @@ bool Form::placed() const { return asked_ || client_px() == placed_rect_; }
 // the frame now known; a window the user has moved or sized is left alone.
 void Form::frame_reported() {
     refresh_frame();
+    act_on_frame();
+}
+
+void Form::act_on_frame() {
     if (frame_ == fitted_frame_ || !isVisible() || isMinimized()) return;
-    const bool stands = placed();
-    fitted_frame_ = frame_;
-    if (stands && on_frame) on_frame();
+    if (placed() && (!on_frame || on_frame()))
+        fitted_frame_ = frame_;
+    else
+        frames_owed = true;
+}
+
+void Form::recheck_frames() {
+    if (!frames_owed) return;
+    frames_owed = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = dynamic_cast<Form*>(w)) f->act_on_frame();
 }
 
 void Form::reported() {
@@ -273,6 +291,7 @@ void Form::reported() {
 
 void Form::resizeEvent(QResizeEvent* e) {
     refresh_frame();
+    if (frames_owed) QMetaObject::invokeMethod(this, &Form::recheck_frames, Qt::QueuedConnection);
     lay_out();
     if (e->spontaneous() && !settled()) {
         resize_owed_ = true;
@@ -296,6 +315,7 @@ void Form::showEvent(QShowEvent* e) {
 void Form::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     if (refresh_frame()) resize_owed_ = true;
+    if (frames_owed) QMetaObject::invokeMethod(this, &Form::recheck_frames, Qt::QueuedConnection);
     if (e->spontaneous() && resized_at_.isValid() && !resized_at_.hasExpired(FOLLOW_MS)) resize_owed_ = true;
     if (e->spontaneous()) reported();
     else if (resize_owed_ && settled()) reported();

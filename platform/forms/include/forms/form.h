@@ -91,7 +91,9 @@ public:
     // other than the one its place and size were last set with (some report
     // frames only after the showing), while the window stands where the
     // program put it: outer places and sizes were computed with the old frame.
-    std::function<void()> on_frame;
+    // It answers whether it placed the window anew; false leaves the new
+    // frame owed, and it runs again when a window moves or changes size.
+    std::function<bool()> on_frame;
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -116,6 +118,8 @@ private:
     // for this window.
     static void watch_frames();
     void frame_reported();
+    void act_on_frame();
+    static void recheck_frames();
     // Requests to the window manager and its late reports of them.
     void note_request();
     bool settled();
