@@ -6,9 +6,10 @@
 // and restored, minimised and restored; the title window closed by a key, and
 // the control panel in front with the focus after it and after Help>About;
 // the traces in their colours moving across the plot, CH2 shown once its box
-// is ticked; a library that cannot be loaded; and the program installed into
-// a prefix, run from there and ended by File>Exit. Skipped, saying why, when
-// Xvfb, xdotool, xwininfo, xprop or the window manager is not installed.
+// is ticked; a library that cannot be loaded (also under fluxbox); and the
+// program installed into a prefix, run from there and ended by File>Exit.
+// Skipped, saying why, when Xvfb, xdotool, xwininfo, xprop or the window
+// manager is not installed.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -470,7 +471,14 @@ TEST_P(AllManagers, RunsDockedWithMovingTracesInTheirColours) {
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
 
-TEST_P(X11Session, LibraryThatCannotBeLoadedIsNamedAndEndsTheProgram) {
+// The message box stays the program's only window and keeps the focus past
+// the second after which start-up would go on (the start-up timer shows the
+// modal title window): nothing else of the program runs while it is up. Also
+// under fluxbox, which answers no frame request before a window is shown, so
+// that the box comes after that second.
+using LibraryFailure = X11Session;
+
+TEST_P(LibraryFailure, LibraryThatCannotBeLoadedIsNamedAndEndsTheProgram) {
     // The program beside a file that is not a library: the first one found is
     // the one loaded, and it fails.
     const QString copy = work_.filePath("vantelo");
@@ -481,18 +489,36 @@ TEST_P(X11Session, LibraryThatCannotBeLoadedIsNamedAndEndsTheProgram) {
     broken.write("not a library\n");
     broken.close();
     program_.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer since_start;
+    since_start.start();
     start_program(copy);
 
     QString box;
     ASSERT_TRUE(wait_until([&] { return !(box = window("^Cannot load library$")).isEmpty(); }, 10000))
         << "no message box";
-    EXPECT_TRUE(window("^Quorvex").isEmpty()) << "no window of the program behind it";
-    run(xdotool_, {"key", "--window", box, "Return"});
+    std::string fault;
+    auto alone = [&] {
+        fault.clear();
+        if (!window("^Quorvex").isEmpty()) fault += "a window of the program is shown beside it; ";
+        if (window_id(run(xdotool_, {"getwindowfocus"})) != box.toULong()) fault += "the focus is elsewhere; ";
+        return fault.empty();
+    };
+    EXPECT_TRUE(wait_until(alone, 5000)) << fault;
+    // A timer that fell due before the box came ticks as soon as the box
+    // waits for its answer.
+    QElapsedTimer since_alone;
+    since_alone.start();
+    while (fault.empty() && (since_start.elapsed() < 1800 || since_alone.elapsed() < 700)) {
+        QThread::msleep(100);
+        EXPECT_TRUE(alone()) << fault << "at " << since_start.elapsed() << " ms";
+    }
+    // A key as the user presses it, to the window with the focus.
+    run(xdotool_, {"key", "Return"});
     ASSERT_TRUE(program_.waitForFinished(5000));
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program_.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(program_.readAllStandardError());
-    EXPECT_TRUE(err.contains("cannot load " + work_.filePath("libbrenlik.so"))) << err.toStdString();
+    EXPECT_EQ(err.count("cannot load " + work_.filePath("libbrenlik.so")), 1) << err.toStdString();
 }
 
 // Installed into a prefix of its own, the program runs from there: the
@@ -601,6 +627,10 @@ INSTANTIATE_TEST_SUITE_P(Desktops, SilentManager, ::testing::Values(Desktop::sil
 
 INSTANTIATE_TEST_SUITE_P(Desktops, AllManagers,
                          ::testing::Values(Desktop::bare, Desktop::openbox, Desktop::fluxbox, Desktop::xfwm4),
+                         [](const ::testing::TestParamInfo<Desktop>& i) { return desktop_name(i.param); });
+
+INSTANTIATE_TEST_SUITE_P(Desktops, LibraryFailure,
+                         ::testing::Values(Desktop::bare, Desktop::openbox, Desktop::fluxbox),
                          [](const ::testing::TestParamInfo<Desktop>& i) { return desktop_name(i.param); });
 
 INSTANTIATE_TEST_SUITE_P(Desktops, X11Session, ::testing::Values(Desktop::bare, Desktop::openbox),
