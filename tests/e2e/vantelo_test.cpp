@@ -3,7 +3,8 @@
 // frames (openbox, which reports them before a window is shown; fluxbox,
 // which reports them only after; xfwm4): the windows docked and centred by
 // their outer edges, under openbox also after the graph window is maximised
-// and restored, minimised and restored; the title window closed by a key, and
+// and restored, minimised and restored, and after a change of theme (but not
+// once the user has moved one); the title window closed by a key, and
 // the control panel in front with the focus after it and after Help>About;
 // the traces in their colours moving across the plot, CH2 shown once its box
 // is ticked; a library that cannot be loaded (also under fluxbox); and the
