@@ -212,6 +212,12 @@ void exit_confirm() {
 void library_load_failed(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "vantelo: cannot load %s: %s\n", file.c_str(), reason.c_str());
     std::fflush(stderr);
+    // Nothing else of the program runs while the message is up: the start-up
+    // timer, counting since the control panel's Load, would put the modal
+    // title window over it, with the focus and the keys meant for the box,
+    // and call into the library again.
+    if (main_form)
+        for (forms::Timer* t : {main_form->Timer1, main_form->Timer2, main_form->Timer3}) t->set_enabled(false);
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         forms::message_box(QStringLiteral("Cannot load %1:\n%2")
                                .arg(QString::fromStdString(file), QString::fromStdString(reason)),

@@ -3,12 +3,14 @@
 // frames (openbox, which reports them before a window is shown; fluxbox,
 // which reports them only after; xfwm4): the windows docked and centred by
 // their outer edges, under openbox also after the graph window is maximised
-// and restored, minimised and restored; the title window closed by a key, and
+// and restored, minimised and restored, and after a change of theme (but not
+// once the user has moved one); the title window closed by a key, and
 // the control panel in front with the focus after it and after Help>About;
 // the traces in their colours moving across the plot, CH2 shown once its box
-// is ticked; a library that cannot be loaded; and the program installed into
-// a prefix, run from there and ended by File>Exit. Skipped, saying why, when
-// Xvfb, xdotool, xwininfo, xprop or the window manager is not installed.
+// is ticked; a library that cannot be loaded (also under fluxbox); and the
+// program installed into a prefix, run from there and ended by File>Exit.
+// Skipped, saying why, when Xvfb, xdotool, xwininfo, xprop or the window
+// manager is not installed.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +24,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -229,18 +232,19 @@ protected:
         }
         return {v["Absolute upper-left X"], v["Absolute upper-left Y"], v["Width"], v["Height"]};
     }
-    // The window with the frame that the window manager reports for it
-    // (_NET_FRAME_EXTENTS: left, right, top, bottom); bare, the client area.
-    Geometry outer(const QString& id) const {
-        Geometry g = geometry(id);
+    // The frame that the window manager reports for a window
+    // (_NET_FRAME_EXTENTS: left, right, top, bottom); none, all 0.
+    std::array<int, 4> extents(const QString& id) const {
         const QString p = run(xprop_, {"-id", id, "_NET_FRAME_EXTENTS"});
         const QStringList e = p.section('=', 1).split(',', Qt::SkipEmptyParts);
-        if (p.contains('=') && e.size() == 4) {
-            const int l = e[0].trimmed().toInt(), r = e[1].trimmed().toInt();
-            const int t = e[2].trimmed().toInt(), b = e[3].trimmed().toInt();
-            g = {g.x - l, g.y - t, g.w + l + r, g.h + t + b};
-        }
-        return g;
+        if (!p.contains('=') || e.size() != 4) return {};
+        return {e[0].trimmed().toInt(), e[1].trimmed().toInt(), e[2].trimmed().toInt(), e[3].trimmed().toInt()};
+    }
+    // The window with its frame; bare, the client area.
+    Geometry outer(const QString& id) const {
+        const Geometry g = geometry(id);
+        const auto [l, r, t, b] = extents(id);
+        return {g.x - l, g.y - t, g.w + l + r, g.h + t + b};
     }
     QImage screenshot(const QString& name) const {
         const QString file = work_.filePath(name + ".png");
@@ -476,7 +480,117 @@ TEST_P(AllManagers, RunsDockedWithMovingTracesInTheirColours) {
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
 
-TEST_P(X11Session, LibraryThatCannotBeLoadedIsNamedAndEndsTheProgram) {
+// A frame that changes after the windows are shown, as it does when the user
+// picks another openbox theme: windows standing where the program put them
+// are fitted and docked again by their new outer sizes; once the user has
+// moved one, a further change moves none of them.
+using ThemeChange = X11Session;
+
+std::ostream& operator<<(std::ostream& o, const std::array<int, 4>& e) {
+    return o << e[0] << "," << e[1] << "," << e[2] << "," << e[3];
+}
+
+TEST_P(ThemeChange, RedocksOnlyWindowsWhereTheProgramPutThem) {
+    // openbox's own configuration naming another theme, written into the
+    // user's folder as its settings tool does; --reconfigure has the running
+    // manager read it.
+    QString system_rc;
+    for (const QString& dir : qEnvironmentVariable("XDG_CONFIG_DIRS", "/etc/xdg").split(':', Qt::SkipEmptyParts))
+        if (QFileInfo::exists(dir + "/openbox/rc.xml")) {
+            system_rc = dir + "/openbox/rc.xml";
+            break;
+        }
+    if (system_rc.isEmpty()) GTEST_SKIP() << "openbox's rc.xml is not installed";
+    QFile rc_file(system_rc);
+    ASSERT_TRUE(rc_file.open(QIODevice::ReadOnly));
+    const QString rc = QString::fromUtf8(rc_file.readAll());
+    static const QRegularExpression theme_name(QStringLiteral("(<theme>\\s*<name>)[^<]*(</name>)"));
+    ASSERT_TRUE(theme_name.match(rc).hasMatch()) << system_rc.toStdString();
+    auto use_theme = [&](const QString& name, const QByteArray& themerc) {
+        const QString dir = work_.filePath(".themes/" + name + "/openbox-3");
+        ASSERT_TRUE(QDir().mkpath(dir) && QDir().mkpath(work_.filePath("config/openbox")));
+        write_file(dir + "/themerc", themerc);
+        write_file(work_.filePath("config/openbox/rc.xml"), QString(rc).replace(theme_name, "\\1" + name + "\\2").toUtf8());
+        run(manager_, {"--reconfigure"});
+    };
+
+    start_program(build_dir() + "/bin/vantelo");
+    QString title;
+    ASSERT_TRUE(wait_until([&] { return !(title = window("^Quorvex 220$")).isEmpty(); }, 10000)) << "no title window";
+    run(xdotool_, {"windowfocus", title});
+    run(xdotool_, {"key", "space"});
+    ASSERT_TRUE(wait_until([&] { return window("^Quorvex 220$").isEmpty(); }, 5000)) << "title window still open";
+    const QString graph = window("^Quorvex 220 \\(Scroll Mode\\)$");
+    const QString panel = window("^Quorvex Control$");
+    const QString data = window("^Quorvex Data$");
+    ASSERT_FALSE(graph.isEmpty() || panel.isEmpty() || data.isEmpty());
+    const QStringList all{graph, panel, data};
+
+    Geometry g, f, d;
+    auto docked = [&] {
+        g = outer(graph);
+        f = outer(panel);
+        d = outer(data);
+        return docking_fault(g, f, d).empty();
+    };
+    ASSERT_TRUE(wait_until(docked, 5000)) << docking_fault(g, f, d) << "graph " << g << ", panel " << f << ", data " << d;
+    std::map<QString, std::array<int, 4>> frames;
+    for (const QString& w : all) frames[w] = extents(w);
+    std::cout << "first theme: graph " << g << ", panel " << f << ", data " << d << "; frames " << frames[graph]
+              << " / " << frames[panel] << " / " << frames[data] << "\n";
+    // The theme's frames on every window: each differs from the one before.
+    auto new_frames = [&] {
+        for (const QString& w : all)
+            if (extents(w) == frames[w]) return false;
+        for (const QString& w : all) frames[w] = extents(w);
+        return true;
+    };
+    const Geometry panel_client = geometry(panel), data_client = geometry(data);
+
+    // Wider borders and a taller title bar: the graph window fitted again to
+    // the others' new outer sizes, the group docked and centred anew.
+    ASSERT_NO_FATAL_FAILURE(use_theme("Wide", "border.width: 4\npadding.height: 6\nwindow.handle.width: 0\n"));
+    ASSERT_TRUE(wait_until(new_frames, 5000)) << "the frames did not change";
+    EXPECT_TRUE(wait_until([&] {
+        return docked() && std::abs(g.x - (SCREEN_W - g.w - f.w) / 2.0) <= 1 &&
+               std::abs(g.y - ((SCREEN_H - 400 / 15.0) / 2.0 - f.h / 2.0)) <= 1;
+    }, 5000)) << docking_fault(g, f, d) << "graph " << g << ", panel " << f << ", data " << d;
+    EXPECT_EQ(geometry(panel).w, panel_client.w);
+    EXPECT_EQ(geometry(panel).h, panel_client.h);
+    EXPECT_EQ(geometry(data).w, data_client.w);
+    EXPECT_EQ(geometry(data).h, data_client.h);
+    std::cout << "second theme: graph " << g << ", panel " << f << ", data " << d << "; frames " << frames[graph]
+              << " / " << frames[panel] << " / " << frames[data] << "\n";
+
+    // The user moves the data window away; another theme then moves none of
+    // the three: each client stays where it stood, in its new frame. The move
+    // comes after the two seconds in which the program takes a report other
+    // than its last request for a late report of an earlier one (a user who
+    // moves a window sooner after the program placed it is taken for that).
+    QThread::msleep(2100);
+    run(xdotool_, {"windowmove", data, "40", "560"});
+    ASSERT_TRUE(wait_until([&] {
+        const Geometry c = geometry(data);
+        return c.x == 40 && c.y == 560;
+    }, 5000)) << "data window not moved: " << geometry(data);
+    std::map<QString, Geometry> clients;
+    for (const QString& w : all) clients[w] = geometry(w);
+    ASSERT_NO_FATAL_FAILURE(use_theme("Thin", "border.width: 2\npadding.height: 3\nwindow.handle.width: 2\n"));
+    ASSERT_TRUE(wait_until(new_frames, 5000)) << "the frames did not change";
+    QThread::msleep(500);  // time for a re-docking, were there one
+    for (const QString& w : all) EXPECT_EQ(geometry(w), clients[w]) << (w == graph ? "graph" : w == panel ? "panel" : "data");
+    std::cout << "third theme, data window moved: graph " << outer(graph) << ", panel " << outer(panel) << ", data "
+              << outer(data) << "; frames " << frames[graph] << " / " << frames[panel] << " / " << frames[data] << "\n";
+}
+
+// The message box stays the program's only window and keeps the focus past
+// the second after which start-up would go on (the start-up timer shows the
+// modal title window): nothing else of the program runs while it is up. Also
+// under fluxbox, which answers no frame request before a window is shown, so
+// that the box comes after that second.
+using LibraryFailure = X11Session;
+
+TEST_P(LibraryFailure, LibraryThatCannotBeLoadedIsNamedAndEndsTheProgram) {
     // The program beside a file that is not a library: the first one found is
     // the one loaded, and it fails.
     const QString copy = work_.filePath("vantelo");
@@ -487,18 +601,36 @@ TEST_P(X11Session, LibraryThatCannotBeLoadedIsNamedAndEndsTheProgram) {
     broken.write("not a library\n");
     broken.close();
     program_.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer since_start;
+    since_start.start();
     start_program(copy);
 
     QString box;
     ASSERT_TRUE(wait_until([&] { return !(box = window("^Cannot load library$")).isEmpty(); }, 10000))
         << "no message box";
-    EXPECT_TRUE(window("^Quorvex").isEmpty()) << "no window of the program behind it";
-    run(xdotool_, {"key", "--window", box, "Return"});
+    std::string fault;
+    auto alone = [&] {
+        fault.clear();
+        if (!window("^Quorvex").isEmpty()) fault += "a window of the program is shown beside it; ";
+        if (window_id(run(xdotool_, {"getwindowfocus"})) != box.toULong()) fault += "the focus is elsewhere; ";
+        return fault.empty();
+    };
+    EXPECT_TRUE(wait_until(alone, 5000)) << fault;
+    // A timer that fell due before the box came ticks as soon as the box
+    // waits for its answer.
+    QElapsedTimer since_alone;
+    since_alone.start();
+    while (fault.empty() && (since_start.elapsed() < 1800 || since_alone.elapsed() < 700)) {
+        QThread::msleep(100);
+        EXPECT_TRUE(alone()) << fault << "at " << since_start.elapsed() << " ms";
+    }
+    // A key as the user presses it, to the window with the focus.
+    run(xdotool_, {"key", "Return"});
     ASSERT_TRUE(program_.waitForFinished(5000));
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program_.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(program_.readAllStandardError());
-    EXPECT_TRUE(err.contains("cannot load " + work_.filePath("libbrenlik.so"))) << err.toStdString();
+    EXPECT_EQ(err.count("cannot load " + work_.filePath("libbrenlik.so")), 1) << err.toStdString();
 }
 
 // Installed into a prefix of its own, the program runs from there: the
@@ -607,6 +739,13 @@ INSTANTIATE_TEST_SUITE_P(Desktops, SilentManager, ::testing::Values(Desktop::sil
 
 INSTANTIATE_TEST_SUITE_P(Desktops, AllManagers,
                          ::testing::Values(Desktop::bare, Desktop::openbox, Desktop::fluxbox, Desktop::xfwm4),
+                         [](const ::testing::TestParamInfo<Desktop>& i) { return desktop_name(i.param); });
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ThemeChange, ::testing::Values(Desktop::openbox),
+                         [](const ::testing::TestParamInfo<Desktop>& i) { return desktop_name(i.param); });
+
+INSTANTIATE_TEST_SUITE_P(Desktops, LibraryFailure,
+                         ::testing::Values(Desktop::bare, Desktop::openbox, Desktop::fluxbox),
                          [](const ::testing::TestParamInfo<Desktop>& i) { return desktop_name(i.param); });
 
 INSTANTIATE_TEST_SUITE_P(Desktops, X11Session, ::testing::Values(Desktop::bare, Desktop::openbox),

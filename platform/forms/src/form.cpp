@@ -278,11 +278,11 @@ void Form::recheck_frames() {
         if (auto* f = dynamic_cast<Form*>(w)) f->act_on_frame();
 }
 
+// A move alone owes no resize handling, reported late or not: the window
+// manager moving a window about while it redraws the frames would have the
+// others docked to it again when it comes back to the place asked for.
 void Form::reported() {
-    if (!settled()) {
-        resize_owed_ = true;
-        return;
-    }
+    if (!settled()) return;
     if (resize_owed_) {
         resize_owed_ = false;
         if (on_resize) on_resize();
@@ -312,9 +312,10 @@ void Form::showEvent(QShowEvent* e) {
 // A window manager that maximises or restores a window may report the new
 // size first and the new place a moment later: a move reported right after a
 // resize belongs to it, and the resize handling runs again with the place.
+// A new frame that comes with a move alone (another theme) is on_frame's.
 void Form::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
-    if (refresh_frame()) resize_owed_ = true;
+    refresh_frame();
     if (frames_owed) QMetaObject::invokeMethod(this, &Form::recheck_frames, Qt::QueuedConnection);
     if (e->spontaneous() && resized_at_.isValid() && !resized_at_.hasExpired(FOLLOW_MS)) resize_owed_ = true;
     if (e->spontaneous()) reported();

@@ -483,12 +483,17 @@ TEST_F(Startup, PortProblemIsShownOnlyWhenTheRealCardsPortsCannotBeOpened) {
     ioport::choose_backend_again();
 }
 
+// While the message is up no timer of the program runs: the start-up timer
+// would show the title window over it and call into the library again.
 TEST_F(Startup, LibraryThatCannotBeLoadedIsNamedAndEndsWithStatusOne) {
     std::vector<forms::MessageRequest> asked;
+    std::vector<bool> running;
     forms::set_message_box_handler([&](const forms::MessageRequest& r) {
         asked.push_back(r);
+        for (forms::Timer* t : {main_form->Timer1, main_form->Timer2, main_form->Timer3}) running.push_back(t->enabled());
         return forms::MsgAnswer::ok;
     });
+    for (forms::Timer* t : {main_form->Timer1, main_form->Timer2, main_form->Timer3}) t->set_enabled(true);
     int status = -1;
     forms::set_end_program_handler([&](int s) { status = s; });
     testing::internal::CaptureStderr();
@@ -500,6 +505,7 @@ TEST_F(Startup, LibraryThatCannotBeLoadedIsNamedAndEndsWithStatusOne) {
     EXPECT_TRUE(asked[0].text.contains("No such file or directory"));
     EXPECT_EQ(asked[0].buttons, forms::MsgButtons::ok);
     EXPECT_EQ(asked[0].icon, forms::MsgIcon::critical);
+    EXPECT_EQ(running, std::vector<bool>(3, false)) << "Timer1, Timer2, Timer3 while the message is up";
     EXPECT_EQ(status, 1);
 }
 
