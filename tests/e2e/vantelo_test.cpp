@@ -117,7 +117,7 @@ protected:
         server_.setArguments({"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(SCREEN_W).arg(SCREEN_H),
                               "-nolisten", "tcp"});
         server_.setProcessChannelMode(QProcess::SeparateChannels);
-        server_.setStandardErrorFile(QProcess::nullDevice());
+        server_.setStandardErrorFile(work_.filePath("xvfb.log"));
         server_.start();
         ASSERT_TRUE(server_.waitForStarted(5000));
         QByteArray said;
@@ -129,6 +129,10 @@ protected:
         display_ = QStringLiteral(":%1").arg(said.trimmed().toInt());
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display_.mid(1));
         ASSERT_TRUE(wait_until([&] { return QFileInfo::exists(socket); }, 5000)) << "Xvfb did not come up";
+        // Its socket is there; it also answers a client.
+        ASSERT_TRUE(wait_until([&] { return !run(xprop_, {"-root", "-notype", "_NET_SUPPORTING_WM_CHECK"}).isEmpty(); },
+                               5000))
+            << "Xvfb on " << display_.toStdString() << " answers no client";
         if (GetParam() != Desktop::bare) {
             // Its own configuration (the defaults), not the user's.
             QProcessEnvironment env = session_env();
@@ -190,6 +194,11 @@ protected:
         if (HasFailure() && !program_.program().isEmpty())
             std::cout << "program " << (running ? "still running" : "ended by itself") << "; its stderr:\n"
                       << program_.readAllStandardError().toStdString() << "\n";
+        if (HasFailure()) {
+            QFile log(work_.filePath("xvfb.log"));
+            if (log.open(QIODevice::ReadOnly))
+                std::cout << "Xvfb on " << display_.toStdString() << " said:\n" << log.readAll().toStdString() << "\n";
+        }
     }
 
     QProcessEnvironment session_env() const {
@@ -221,6 +230,20 @@ protected:
     // The first visible window whose name matches the pattern, or "".
     QString window(const QString& pattern) const {
         return run(xdotool_, {"search", "--onlyvisible", "--name", pattern}).section('\n', 0, 0).trimmed();
+    }
+    // The three main windows, waited for: a search while another window of
+    // the program goes away can fail as a whole and find none.
+    bool main_windows(QString& graph, QString& panel, QString& data) const {
+        const bool found = wait_until([&] {
+            graph = window("^Quorvex 220 \\(Scroll Mode\\)$");
+            panel = window("^Quorvex Control$");
+            data = window("^Quorvex Data$");
+            return !(graph.isEmpty() || panel.isEmpty() || data.isEmpty());
+        }, 5000);
+        if (!found)
+            std::cout << "shown: graph " << !graph.isEmpty() << ", panel " << !panel.isEmpty() << ", data "
+                      << !data.isEmpty() << "\n";
+        return found;
     }
     // The client area on the screen, as the X server has it.
     Geometry geometry(const QString& id) const {
@@ -370,10 +393,8 @@ TEST_P(AllManagers, RunsDockedWithMovingTracesInTheirColours) {
     ASSERT_TRUE(title_fitted("at start-up"));
 
     // The three windows as the layout places them, by their outer edges.
-    const QString graph = window("^Quorvex 220 \\(Scroll Mode\\)$");
-    const QString panel = window("^Quorvex Control$");
-    const QString data = window("^Quorvex Data$");
-    ASSERT_FALSE(graph.isEmpty() || panel.isEmpty() || data.isEmpty());
+    QString graph, panel, data;
+    ASSERT_TRUE(main_windows(graph, panel, data));
 
     // The control panel, shown last at start-up, is in front with the focus
     // once the title window has gone, and again after Help>About.
@@ -520,10 +541,8 @@ TEST_P(ThemeChange, RedocksOnlyWindowsWhereTheProgramPutThem) {
     run(xdotool_, {"windowfocus", title});
     run(xdotool_, {"key", "space"});
     ASSERT_TRUE(wait_until([&] { return window("^Quorvex 220$").isEmpty(); }, 5000)) << "title window still open";
-    const QString graph = window("^Quorvex 220 \\(Scroll Mode\\)$");
-    const QString panel = window("^Quorvex Control$");
-    const QString data = window("^Quorvex Data$");
-    ASSERT_FALSE(graph.isEmpty() || panel.isEmpty() || data.isEmpty());
+    QString graph, panel, data;
+    ASSERT_TRUE(main_windows(graph, panel, data));
     const QStringList all{graph, panel, data};
 
     Geometry g, f, d;
