@@ -115,7 +115,7 @@ TEST(DsoText, HoldsTheLinesInTheirOrder) {
                   {m->ch1_display, 20200, 1100}, {m->ch2_display, 21300, 1100}};
     for (const Block& b : blocks)
         for (size_t i = 0; i < b.count; ++i)
-            ASSERT_EQ(lines[b.first_line + i], std::to_string(b.buffer[i]).insert(0, b.buffer[i] < 0 ? "" : " "))
+            ASSERT_EQ(lines[b.first_line + i], std::string(b.buffer[i] < 0 ? "" : " ") += std::to_string(b.buffer[i]))
                 << "line " << b.first_line + i + 1;
     EXPECT_EQ(lines[0], "-32768");
 
