@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -111,22 +112,34 @@ protected:
         if (GetParam() == Desktop::xfwm4 && (dbus_daemon_ = QStandardPaths::findExecutable("dbus-daemon")).isEmpty())
             GTEST_SKIP() << "dbus-daemon is not installed (xfwm4 reads its settings over a session bus)";
         ASSERT_TRUE(work_.isValid());
-        // The server picks a display number nobody uses and tells it on its
-        // standard output (tests run side by side must not share one).
+        // A display number of its own, tried at random from a wide range: the
+        // lowest free one, which Xvfb would pick, is the one that the servers
+        // of tests run just before or beside this one keep taking and giving
+        // up, and a program has now and then found no server on it. A number
+        // another server holds makes Xvfb end at once; the next is tried. The
+        // server says the number on its standard output once it is ready.
         server_.setProgram(xvfb_);
-        server_.setArguments({"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(SCREEN_W).arg(SCREEN_H),
-                              "-nolisten", "tcp"});
         server_.setProcessChannelMode(QProcess::SeparateChannels);
         server_.setStandardErrorFile(work_.filePath("xvfb.log"));
-        server_.start();
-        ASSERT_TRUE(server_.waitForStarted(5000));
-        QByteArray said;
-        ASSERT_TRUE(wait_until([&] {
-            server_.waitForReadyRead(50);
-            said += server_.readAllStandardOutput();
-            return said.contains('\n');
-        }, 10000)) << "Xvfb did not say its display";
-        display_ = QStringLiteral(":%1").arg(said.trimmed().toInt());
+        for (int attempt = 0; attempt < 20 && display_.isEmpty(); ++attempt) {
+            const int number = 100 + int(QRandomGenerator::global()->bounded(5000));
+            server_.setArguments({QStringLiteral(":%1").arg(number), "-displayfd", "1", "-screen", "0",
+                                  QStringLiteral("%1x%2x24").arg(SCREEN_W).arg(SCREEN_H), "-nolisten", "tcp"});
+            server_.start();
+            ASSERT_TRUE(server_.waitForStarted(5000));
+            QByteArray said;
+            wait_until([&] {
+                server_.waitForReadyRead(50);
+                said += server_.readAllStandardOutput();
+                return said.contains('\n') || server_.state() == QProcess::NotRunning;
+            }, 10000);
+            if (said.contains('\n')) {
+                display_ = QStringLiteral(":%1").arg(said.trimmed().toInt());
+            } else if (server_.state() != QProcess::NotRunning) {
+                FAIL() << "Xvfb did not say its display";
+            }
+        }
+        ASSERT_FALSE(display_.isEmpty()) << "Xvfb found no free display";
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display_.mid(1));
         ASSERT_TRUE(wait_until([&] { return QFileInfo::exists(socket); }, 5000)) << "Xvfb did not come up";
         // Its socket is there; it also answers a client.
