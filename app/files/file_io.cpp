@@ -17,6 +17,32 @@ namespace {
 
 constexpr const char* NOT_REGULAR = "not a regular file";
 
+// Opens path with access (O_RDONLY or O_WRONLY) and keeps it only when it is
+// a regular file, as open_regular_file says. O_NONBLOCK: a FIFO opens at once
+// instead of waiting for the other end; O_NOCTTY: a terminal named here never
+// becomes the program's own.
+int open_regular(const std::string& path, int access, int& err, std::string& reason) {
+    int fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        reason = std::strerror(err);
+        // A socket cannot be opened at all; say what it is rather than ENXIO.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) reason = NOT_REGULAR;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        err = 0;
+        reason = NOT_REGULAR;
+        return -1;
+    }
+    // A regular file: reads and writes wait for the disk as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 // Whether a new file put in place of st would be the same file to its users:
 // the same owner and group, and no second name left standing for the old one.
 bool replace_keeps_file(const std::string& path, const struct stat& st) {
@@ -38,21 +64,12 @@ bool replace_keeps_file(const std::string& path, const struct stat& st) {
 // inode, owner, mode and links. Unbuffered, like the replacing save: a short
 // write is followed by one for the rest, which fails and gives the reason.
 bool write_in_place(const std::string& path, std::string_view data, std::string& reason) {
-    // O_NONBLOCK: should a FIFO have taken the file's place, the open does
-    // not wait for a reader; the check below refuses it.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        reason = NOT_REGULAR;
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    int err = ::ftruncate(fd, 0) == 0 ? 0 : errno;
+    // Should a FIFO have taken the file's place, the open does not wait for
+    // a reader and it is refused.
+    int err = 0;
+    const int fd = open_regular(path, O_WRONLY, err, reason);
+    if (fd < 0) return false;
+    err = ::ftruncate(fd, 0) == 0 ? 0 : errno;
     while (err == 0 && !data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0 && errno == EINTR) continue;
@@ -70,27 +87,7 @@ bool write_in_place(const std::string& path, std::string_view data, std::string&
 }  // namespace
 
 int open_regular_file(const std::string& path, int& err, std::string& reason) {
-    // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer;
-    // O_NOCTTY: a terminal named here never becomes the program's own.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        reason = std::strerror(err);
-        // A socket cannot be opened at all; say what it is rather than ENXIO.
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) reason = NOT_REGULAR;
-        return -1;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        err = 0;
-        reason = NOT_REGULAR;
-        return -1;
-    }
-    // A regular file: reads wait for the disk as usual.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return open_regular(path, O_RDONLY, err, reason);
 }
 
 bool save_whole_file(const std::string& path, std::string_view data, std::string& reason) {
