@@ -150,6 +150,14 @@ bool finish_pdf(Context &c) {
     return false;
 }
 
+// The files of a PDF job that does not finish: the rendered document is
+// dropped and the target, where it is a regular file, removed.
+void drop_pdf(Context &c) {
+    c.pdf_render.reset();
+    c.pdf_out.reset();
+    if (!c.pdf_path.empty()) remove_if_regular(c.pdf_path);
+}
+
 }  // namespace
 
 void abort_job(Context &c) {
@@ -158,9 +166,7 @@ void abort_job(Context &c) {
     c.painter->end();
     c.painter.reset();
     c.doc_open = c.page_open = false;
-    c.pdf_render.reset();
-    c.pdf_out.reset();
-    if (!c.pdf_path.empty()) remove_if_regular(c.pdf_path);
+    drop_pdf(c);
 }
 
 }  // namespace gdi::detail
@@ -266,9 +272,7 @@ int32_t StartDocA(HDC dc, const DOCINFOA *info) {
                     r = ++job_number;
                 } else {
                     say_unusable(c->who, "the print job could not be started");
-                    c->pdf_render.reset();
-                    c->pdf_out.reset();
-                    if (!c->pdf_path.empty()) remove_if_regular(c->pdf_path);
+                    drop_pdf(*c);
                 }
             }
         }
